@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "platform/kol/Params.h"
+
+TEST(MainBlock, Placeholder) { EXPECT_EQ(kol::ParamStrOf("a b", 1), "b"); }
