@@ -23,12 +23,6 @@ AnsiString::AnsiString(const char* text) : rep_(text ? Allocate(text, std::strle
 AnsiString::AnsiString(std::string_view bytes) : rep_(Allocate(bytes.data(), bytes.size())) {}
 AnsiString::AnsiString(const char* bytes, std::size_t length) : rep_(Allocate(bytes, length)) {}
 
-AnsiString::AnsiString(const AnsiString& other) noexcept : rep_(other.rep_) {
-    if (rep_) ++rep_->refs;
-}
-
-AnsiString::AnsiString(AnsiString&& other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
-
 AnsiString& AnsiString::operator=(const AnsiString& other) noexcept {
     if (other.rep_) ++other.rep_->refs;  // first, so that self-assignment is safe
     Release();
@@ -44,8 +38,6 @@ AnsiString& AnsiString::operator=(AnsiString&& other) noexcept {
     }
     return *this;
 }
-
-AnsiString::~AnsiString() { Release(); }
 
 void AnsiString::Release() noexcept {
     if (rep_ && --rep_->refs == 0) ::operator delete(rep_);

@@ -16,11 +16,16 @@ public:
     AnsiString(std::string_view bytes);
     AnsiString(const char* bytes, std::size_t length);
 
-    AnsiString(const AnsiString& other) noexcept;
-    AnsiString(AnsiString&& other) noexcept;
+    // Copies share the buffer; these stay inline because every event copies.
+    AnsiString(const AnsiString& other) noexcept : rep_(other.rep_) {
+        if (rep_) ++rep_->refs;
+    }
+    AnsiString(AnsiString&& other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
     AnsiString& operator=(const AnsiString& other) noexcept;
     AnsiString& operator=(AnsiString&& other) noexcept;
-    ~AnsiString();
+    ~AnsiString() {
+        if (rep_) Release();
+    }
 
     // Length in bytes.
     std::int32_t Length() const noexcept { return rep_ ? rep_->length : 0; }

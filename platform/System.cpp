@@ -5,6 +5,7 @@
 
 #include "platform/kol/Params.h"
 #include "platform/qt/Backend.h"
+#include "platform/vcl/Forms.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ bool halting = false;
 void PlatformStartup(int argc, char** argv) {
     kol::SetArgumentVector(argc, argv);
     qtbackend::CreateApplication(argc > 0 ? argv[0] : nullptr);
+    FormsStartup();
 }
 
 void AddExitProc(void (*proc)()) { ExitProcs().push_back(proc); }
@@ -34,7 +36,9 @@ void Halt(int exitCode) {
             procs.pop_back();
             proc();
         }
-        qtbackend::DestroyApplication();
+        // Inside the event loop (a close handler ending the program) the
+        // toolkit application stays: its frames are still on the stack.
+        if (!qtbackend::EventLoopRunning()) qtbackend::DestroyApplication();
     }
     std::exit(exitCode);
 }

@@ -199,11 +199,6 @@ void SetBitmap(TData& data, kol::TBitmap* bitmap) {
     data.Next = nullptr;
 }
 
-void SetRedirect(TData& data, const TPointLink& link) {
-    data.Kind = static_cast<std::uint8_t>(data.Kind + RedirectFlag);
-    data.Redirect = &link;
-}
-
 void PassOn(TData& data, const TPointLink& link, const TData& saved) {
     data = saved;
     SetRedirect(data, link);

@@ -179,7 +179,10 @@ inline std::uint8_t KindOf(const TData& value) { return value.Kind; }
 // Marks the value to be passed on to the link once the handler returns. The
 // link is referenced, not copied: it must outlive the dispatch (in practice
 // an output link of the handler's own element).
-void SetRedirect(TData& data, const TPointLink& link);
+inline void SetRedirect(TData& data, const TPointLink& link) {
+    data.Kind = static_cast<std::uint8_t>(data.Kind + RedirectFlag);  // modulo 256
+    data.Redirect = &link;
+}
 // data := saved, then SetRedirect.
 void PassOn(TData& data, const TPointLink& link, const TData& saved);
 

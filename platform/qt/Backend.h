@@ -3,7 +3,13 @@
 // layer stays toolkit-free and the backend can be replaced file for file.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/Method.h"
+#include "platform/win32/Windows.h"
+
+class TWinControl;
 
 namespace qtbackend {
 
@@ -14,11 +20,57 @@ void CreateApplication(const char* programName);
 void DestroyApplication();
 bool HasApplication();
 
-// The primary screen's logical resolution, 0 when there is no screen.
-int ScreenLogicalDpiX();
-int ScreenLogicalDpiY();
-
 // A modal box with an OK button; returns when it is dismissed.
 void ShowMessageBox(const std::string& utf8Text, const std::string& utf8Caption);
+
+// ---- The event loop ------------------------------------------------------
+
+// Runs the toolkit's event loop until QuitEventLoop.
+void RunEventLoop();
+void QuitEventLoop();
+bool EventLoopRunning();
+// Handles every pending event, then returns.
+void ProcessPendingEvents();
+// Called each time the event queue has become empty.
+void SetIdleHandler(TMethod<void()> handler);
+// Called each time the application becomes active.
+void SetActivateHandler(TMethod<void()> handler);
+bool ApplicationActive();
+void SetApplicationIcon(HICON icon);
+int ScreenWidth();
+int ScreenHeight();
+// Shift, Ctrl and Alt held now, as the class library's shift state bits.
+std::uint16_t KeyboardShiftState();
+
+// ---- Windows of controls -----------------------------------------------------
+
+// The toolkit window of a windowed control. It turns the toolkit's events
+// into messages for its control, and paints through its control's WM_PAINT.
+struct Widget;
+Widget* CreateWidget(TWinControl* control, bool topLevel);
+// Detaches the window from its control and destroys it.
+void DestroyWidget(Widget* widget);
+void SetWidgetParent(Widget* widget, Widget* parent);
+void SetWidgetGeometry(Widget* widget, int left, int top, int width, int height);
+void SetWidgetVisible(Widget* widget, bool visible);
+bool WidgetVisible(Widget* widget);
+void SetWidgetEnabled(Widget* widget, bool enabled);
+void SetWidgetText(Widget* widget, const std::string& utf8);
+void SetWidgetToolTip(Widget* widget, const std::string& utf8);
+void SetWidgetFont(Widget* widget, const std::string& family, int pointSize, std::uint8_t style);
+void InvalidateWidget(Widget* widget, int left, int top, int width, int height);
+void InvalidateWidget(Widget* widget);
+void SetWidgetFocusable(Widget* widget, bool focusable);
+void FocusWidget(Widget* widget);
+bool WidgetHasFocus(Widget* widget);
+// Top-level windows only.
+void SetWidgetSizeLimits(Widget* widget, int minWidth, int minHeight, int maxWidth, int maxHeight);
+void SetWidgetResizable(Widget* widget, bool resizable, bool frameless);
+void ActivateWidget(Widget* widget);
+void SetWidgetTopmost(Widget* widget, bool topmost);
+bool WidgetTopmost(Widget* widget);
+void SetWidgetMinimized(Widget* widget, bool minimized);
+bool WidgetMinimized(Widget* widget);
+void SetWidgetIcon(Widget* widget, HICON icon);
 
 }  // namespace qtbackend

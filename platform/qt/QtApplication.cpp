@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QMessageBox>
-#include <QScreen>
 
-#include <cmath>
 #include <memory>
 
 #include "platform/qt/Backend.h"
@@ -17,8 +15,6 @@ char* appArgv[] = {appName, nullptr};
 
 QApplication* app = nullptr;
 
-int RoundedDpi(qreal dpi) { return dpi > 0 ? static_cast<int>(std::lround(dpi)) : 0; }
-
 }  // namespace
 
 void CreateApplication(const char* programName) {
@@ -26,6 +22,8 @@ void CreateApplication(const char* programName) {
     qsnprintf(appName, sizeof appName, "%s", programName && *programName ? programName : "zelmo");
     appArgc = 1;
     app = new QApplication(appArgc, appArgv);
+    // Hiding the last window must not end the loop: the program decides.
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 void DestroyApplication() {
@@ -34,16 +32,6 @@ void DestroyApplication() {
 }
 
 bool HasApplication() { return app != nullptr; }
-
-int ScreenLogicalDpiX() {
-    QScreen* screen = app ? QGuiApplication::primaryScreen() : nullptr;
-    return screen ? RoundedDpi(screen->logicalDotsPerInchX()) : 0;
-}
-
-int ScreenLogicalDpiY() {
-    QScreen* screen = app ? QGuiApplication::primaryScreen() : nullptr;
-    return screen ? RoundedDpi(screen->logicalDotsPerInchY()) : 0;
-}
 
 void ShowMessageBox(const std::string& utf8Text, const std::string& utf8Caption) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(utf8Caption),

@@ -20,13 +20,9 @@ std::string Latin1ToUtf8(std::string_view bytes) {
     return out;
 }
 
-}  // namespace
-
-std::string CodePageToUtf8(std::string_view bytes, int codePage) {
-    std::string name = "CP" + std::to_string(codePage);
-    iconv_t cd = iconv_open("UTF-8", name.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return Latin1ToUtf8(bytes);
-
+// Converts with iconv; what cannot be converted is skipped and `replacement`
+// stands in for it. From UTF-8 a whole multi-byte character is skipped.
+std::string Convert(iconv_t cd, std::string_view bytes, const char* replacement, bool fromUtf8) {
     std::string out;
     char buffer[256];
     char* in = const_cast<char*>(bytes.data());
@@ -37,12 +33,34 @@ std::string CodePageToUtf8(std::string_view bytes, int codePage) {
         std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
         if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            // A byte the code page leaves undefined (0x98 in 1251): skip it.
-            out += "\xEF\xBF\xBD";
-            ++in;
-            --inLeft;
+            out += replacement;
+            // Skip the rest of a multi-byte sequence too.
+            do {
+                ++in;
+                --inLeft;
+            } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80 && fromUtf8);
         }
     }
+    return out;
+}
+
+}  // namespace
+
+std::string CodePageToUtf8(std::string_view bytes, int codePage) {
+    std::string name = "CP" + std::to_string(codePage);
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return Latin1ToUtf8(bytes);
+    // A byte the code page leaves undefined (0x98 in 1251) becomes U+FFFD.
+    std::string out = Convert(cd, bytes, "\xEF\xBF\xBD", false);
+    iconv_close(cd);
+    return out;
+}
+
+std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
+    std::string name = "CP" + std::to_string(codePage);
+    iconv_t cd = iconv_open(name.c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
+    std::string out = Convert(cd, utf8, "?", true);
     iconv_close(cd);
     return out;
 }

@@ -1,9 +1,54 @@
-// Message boxes.
+// user32: message boxes, windows and their messages, window positions,
+// system colours, icons.
 #pragma once
 
+#include "platform/Method.h"
+#include "platform/win32/Messages.h"
 #include "platform/win32/Windows.h"
 
 // Shows a modal message box and returns the button that closed it. The text
 // and caption are ANSI bytes in the layer's code page (Windows-1251). With
 // MB_OK the box has the OK button only and returns IDOK.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+
+// Windows of the layer: a handle, its window procedure, and the toolkit
+// window that shows it (none for a window that is never shown, such as the
+// application's own). The class library creates and destroys them.
+using TWindowProcedure = TMethod<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)>;
+namespace qtbackend { struct Widget; }
+HWND CreateWindowHandle(TWindowProcedure procedure, qtbackend::Widget* widget);
+void DestroyWindowHandle(HWND window);
+BOOL IsWindow(HWND window);
+
+// Calls the window procedure and returns its result; 0 for a bad handle.
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+inline constexpr HWND HWND_TOP = 0;
+inline constexpr HWND HWND_TOPMOST = 0xFFFFFFFFu;    // (HWND)-1
+inline constexpr HWND HWND_NOTOPMOST = 0xFFFFFFFEu;  // (HWND)-2
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+
+// Moves, sizes, raises or pins a top-level window. HWND_TOPMOST keeps it
+// above other windows, HWND_NOTOPMOST releases it; without SWP_NOACTIVATE
+// the window is also activated.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+// Whether the window is kept above others (what SetWindowPos last set).
+BOOL IsWindowTopmost(HWND window);
+
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_HIGHLIGHT = 13;
+inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_BTNTEXT = 18;
+// The system's current colour of a system colour index, 0x00BBGGRR.
+DWORD GetSysColor(int index);
+
+// The program's own module.
+inline constexpr HINSTANCE HInstance = 1;
+// An icon from the program's resources by name; 0 when there is none.
+HICON LoadIcon(HINSTANCE instance, const char* name);

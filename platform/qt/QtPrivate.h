@@ -1,0 +1,43 @@
+// Toolkit-side pieces shared by the backend files. Included only by
+// platform/qt/*.cpp.
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Windows.h"
+
+class TWinControl;
+
+namespace qtbackend {
+
+// The toolkit window of a windowed control: it turns toolkit events into
+// messages for its control and paints through the control's WM_PAINT.
+// Detached (control null) while it is being destroyed.
+struct Widget : QWidget {
+    Widget(TWinControl* owner, bool topLevel);
+    bool event(QEvent* e) override;
+
+    TWinControl* control;
+    bool topmost = false;
+};
+
+// A device context draws with a painter that somebody else owns (a paint
+// event's, a bitmap's), or with none (the screen: nothing is drawn).
+// dpiX/dpiY 0 mean the screen's resolution.
+HDC CreatePainterDC(QPainter* painter, HWND window = 0, int dpiX = 0, int dpiY = 0);
+void DestroyDC(HDC dc);
+QPainter* PainterOf(HDC dc);
+
+QIcon IconOf(HICON icon);
+
+inline QColor ColorFromColorRef(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+inline COLORREF ColorRefFromColor(QColor c) {
+    return static_cast<COLORREF>(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+}  // namespace qtbackend

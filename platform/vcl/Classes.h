@@ -1,0 +1,82 @@
+// Root classes of the class library: objects, components with owners and
+// names, string lists.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/AnsiString.h"
+#include "platform/Method.h"
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+class TComponent;
+using TNotifyEvent = TMethod<void(TObject* sender)>;
+
+// A component belongs to its owner: the owner frees what it owns when it is
+// freed itself, and a component that is freed first leaves its owner's list.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* owner);
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* Owner() const { return owner_; }
+    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    TComponent* Components(int index) const { return components_[static_cast<std::size_t>(index)]; }
+
+    const AnsiString& Name() const { return name_; }
+    virtual void SetName(const AnsiString& name) { name_ = name; }
+
+    std::intptr_t Tag = 0;
+
+    void InsertComponent(TComponent* component);
+    void RemoveComponent(TComponent* component);
+    // Frees every owned component, the last inserted first.
+    void DestroyComponents();
+
+    bool Destroying() const { return destroying_; }
+
+protected:
+    // Marks the component as being destroyed; descendants call it first in
+    // their destructors, so that notifications stop reaching it.
+    void BeginDestruction() { destroying_ = true; }
+
+private:
+    TComponent* owner_ = nullptr;
+    std::vector<TComponent*> components_;
+    AnsiString name_;
+    bool destroying_ = false;
+};
+
+// An unsorted list of strings, each with an object; duplicates allowed,
+// lookups ignore letter case.
+class TStringList : public TObject {
+public:
+    int Count() const { return static_cast<int>(items_.size()); }
+    int Add(const AnsiString& s) { return AddObject(s, nullptr); }
+    int AddObject(const AnsiString& s, TObject* object);
+    const AnsiString& Strings(int index) const { return items_[static_cast<std::size_t>(index)].text; }
+    TObject* Objects(int index) const { return items_[static_cast<std::size_t>(index)].object; }
+    void SetObject(int index, TObject* object) { items_[static_cast<std::size_t>(index)].object = object; }
+    // 0-based position of the first entry equal to s in any letter case, or -1.
+    int IndexOf(const AnsiString& s) const;
+    void Clear() { items_.clear(); }
+    void BeginUpdate() { ++updateCount_; }
+    void EndUpdate() { --updateCount_; }
+    int UpdateCount() const { return updateCount_; }
+
+private:
+    struct Item {
+        AnsiString text;
+        TObject* object;
+    };
+    std::vector<Item> items_;
+    int updateCount_ = 0;
+};
+
+bool SameText(const AnsiString& a, const AnsiString& b);

@@ -1,0 +1,125 @@
+// Forms, the application object, application events and the screen.
+#pragma once
+
+#include <vector>
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Menus.h"
+
+enum TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = TMethod<void(TObject* sender, TCloseAction& action)>;
+
+// A top-level window. Its Width and Height are the size of its window as
+// the window system reports it; the decorations are the window manager's.
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    const AnsiString& Caption() const { return Text(); }
+    void SetCaption(const AnsiString& caption) { SetText(caption); }
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int width);
+    TMainMenu* Menu = nullptr;
+
+    RECT ClientRect() const override;
+    void SetVisible(bool value) override;
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Asks the form to close: OnClose decides the action, which starts as
+    // caHide. The main form's closing terminates the application.
+    void Close();
+    // Applies Constraints to the window.
+    void ConstraintsChanged();
+    bool Active() const;
+
+    TCloseEvent OnClose;
+
+    void Dispatch(TMessage& message) override;
+
+protected:
+    void CreateWidget() override;
+
+private:
+    void ApplyWindowLimits();
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    int borderWidth_ = 0;
+};
+
+class TApplicationEvents;
+using TIdleEvent = TMethod<void(TObject* sender, bool& done)>;
+
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* owner);
+    ~TApplication() override;
+
+    void Initialize() {}
+    // Creates a form owned by the application; the first becomes the main form.
+    void CreateForm(TForm*& form);
+    TForm* MainForm() const { return mainForm_; }
+    bool ShowMainForm = true;
+
+    // Minimising marks the application minimised and minimises its visible
+    // forms; a form shown later still shows and becomes active, so that the
+    // program can start minimised and still get going.
+    void Minimize();
+    void Restore();
+    bool Minimized() const { return minimized_; }
+    // Shows the main form and runs the message loop until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    void ProcessMessages();
+    bool Active() const;
+    HICON Icon() const { return icon_; }
+    void SetIcon(HICON icon);
+    // The application's own window, which answers WM_CLOSE by closing the
+    // main form. It is never shown.
+    HWND Handle();
+
+    // The layer's own.
+    void AddEvents(TApplicationEvents* events);
+    void RemoveEvents(TApplicationEvents* events);
+    void RemoveForm(TForm* form);
+
+private:
+    void Idle();
+    void Activated();
+    LRESULT WindowProcedure(UINT message, WPARAM wParam, LPARAM lParam);
+
+    TForm* mainForm_ = nullptr;
+    std::vector<TApplicationEvents*> events_;
+    HWND handle_ = 0;
+    HICON icon_ = 0;
+    bool minimized_ = false;
+    bool terminated_ = false;
+    bool idling_ = false;
+};
+
+// Receives the application's idle and activate notifications.
+class TApplicationEvents : public TComponent {
+public:
+    explicit TApplicationEvents(TComponent* owner);
+    ~TApplicationEvents() override;
+    TIdleEvent OnIdle;
+    TNotifyEvent OnActivate;
+};
+
+class TScreen : public TComponent {
+public:
+    explicit TScreen(TComponent* owner) : TComponent(owner) {}
+    // The whole primary screen.
+    int Width() const;
+    int Height() const;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// The class library's start-up: makes Application and Screen. Their end is
+// one of the exit procedures.
+void FormsStartup();

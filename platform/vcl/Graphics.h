@@ -1,0 +1,83 @@
+// Colours, fonts and canvases of the class library.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/AnsiString.h"
+#include "platform/Method.h"
+#include "platform/win32/Gdi.h"
+
+// 0x00BBGGRR, or a system colour: high byte 0xFF, system colour index in
+// the low byte.
+using TColor = std::int32_t;
+
+inline constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clMaroon = 0x000080;
+inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clNavy = 0x800000;
+inline constexpr TColor clTeal = 0x808000;
+inline constexpr TColor clGray = 0x808080;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clLime = 0x00FF00;
+inline constexpr TColor clYellow = 0x00FFFF;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clSkyBlue = 0xF0CAA6;
+inline constexpr TColor clBtnFace = clSystemColor | 15;
+inline constexpr TColor clWindow = clSystemColor | 5;
+inline constexpr TColor clWindowText = clSystemColor | 8;
+
+// The RGB colour of a colour value: system colours resolve to the system's
+// current colour for their index.
+COLORREF ColorToRGB(TColor color);
+
+// Font style bits.
+using TFontStyles = std::uint8_t;
+inline constexpr TFontStyles fsBold = 1;
+inline constexpr TFontStyles fsItalic = 2;
+inline constexpr TFontStyles fsUnderline = 4;
+inline constexpr TFontStyles fsStrikeOut = 8;
+
+class TFont {
+public:
+    const AnsiString& Name() const { return name_; }
+    std::int32_t Size() const { return size_; }  // points
+    TColor Color() const { return color_; }
+    TFontStyles Style() const { return style_; }
+    void SetName(const AnsiString& name) { name_ = name; Changed(); }
+    void SetSize(std::int32_t size) { size_ = size; Changed(); }
+    void SetColor(TColor color) { color_ = color; Changed(); }
+    void SetStyle(TFontStyles style) { style_ = style; Changed(); }
+    void Assign(const TFont& other);
+
+    // Told when the font changes, by whoever shows it.
+    TMethod<void()> OnChange;
+
+private:
+    void Changed() const {
+        if (OnChange) OnChange();
+    }
+    AnsiString name_ = "MS Sans Serif";
+    std::int32_t size_ = 8;
+    TColor color_ = clWindowText;
+    TFontStyles style_ = 0;
+};
+
+class TBrush {
+public:
+    TColor Color = clWhite;
+};
+
+// Draws on a device context that somebody else provides (a paint message's,
+// a bitmap's).
+class TCanvas {
+public:
+    virtual ~TCanvas() = default;
+    // Set while somebody lends the canvas a device context.
+    HDC Handle = 0;
+    virtual HDC GetHandle() { return Handle; }
+    TBrush Brush;
+    // Fills the rectangle with the brush colour.
+    void FillRect(const RECT& rect);
+};

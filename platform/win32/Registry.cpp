@@ -1,0 +1,451 @@
+#include "platform/win32/Registry.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win32/HandleTable.h"
+
+namespace {
+
+// HKEY_CURRENT_USER itself has no row: its subkeys have this parent.
+constexpr sqlite3_int64 RootId = 0;
+// Kept as the database's user_version, so that a database of another program
+// or of a later format is recognised and left alone.
+constexpr int SchemaVersion = 1;
+// Long enough for another process to finish its save.
+constexpr int BusyTimeoutMs = 10000;
+
+struct Key {
+    std::string store;  // the file the key lives in
+    sqlite3_int64 id;
+    REGSAM access;
+};
+
+std::mutex handlesMutex;
+HandleTable<Key> handles;
+
+LONG ResultOf(int sqliteResult) {
+    switch (sqliteResult & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return ERROR_SUCCESS;
+    case SQLITE_NOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    // Our own statements only fail to compile when the tables are not ours.
+    case SQLITE_ERROR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+        return ERROR_BADDB;
+    default:  // the file cannot be opened, read, written or locked in time
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Empty when there is neither an override nor a home directory.
+std::string StorePath() {
+    std::string path = Environment("ZELMO_REGISTRY");
+    if (!path.empty()) return path;
+    // A relative XDG directory is ignored, as the XDG base directory rules ask.
+    std::string config = Environment("XDG_CONFIG_HOME");
+    if (config.empty() || config[0] != '/') {
+        std::string home = Environment("HOME");
+        if (home.empty()) return {};
+        config = home + "/.config";
+    }
+    return config + "/zelmo/registry.sqlite3";
+}
+
+bool MakeParentDirectories(const std::string& file) {
+    for (std::size_t slash = file.find('/', 1); slash != std::string::npos;
+         slash = file.find('/', slash + 1)) {
+        std::string directory = file.substr(0, slash);
+        // chmod because the umask could have taken the owner's rights.
+        if (mkdir(directory.c_str(), 0700) == 0)
+            chmod(directory.c_str(), 0700);
+        else if (errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+// SQLite would create the file readable by everyone (less the umask); the
+// store is the user's own.
+LONG CreateStoreFile(const std::string& path) {
+    if (!MakeParentDirectories(path)) return ERROR_REGISTRY_IO_FAILED;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+    bool ok = fchmod(fd, 0600) == 0;
+    close(fd);
+    return ok ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        status_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, sqlite3_int64 value) {
+        return Keep(sqlite3_bind_int64(stmt_, index, value));
+    }
+    Statement& Bind(int index, std::string_view text) {
+        return Keep(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                                      SQLITE_TRANSIENT));
+    }
+    Statement& BindBlob(int index, const BYTE* data, DWORD size) {
+        // A null pointer would bind NULL instead of an empty blob.
+        static const BYTE none = 0;
+        return Keep(sqlite3_bind_blob64(stmt_, index, size ? data : &none, size, SQLITE_TRANSIENT));
+    }
+
+    // SQLITE_ROW, SQLITE_DONE, or the first error since the statement was made.
+    int Step() {
+        if (status_ == SQLITE_OK || status_ == SQLITE_ROW) status_ = sqlite3_step(stmt_);
+        return status_;
+    }
+    LONG Result() const { return ResultOf(status_); }
+
+    sqlite3_int64 Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::vector<BYTE> Blob(int column) const {
+        auto bytes = static_cast<const BYTE*>(sqlite3_column_blob(stmt_, column));
+        int size = sqlite3_column_bytes(stmt_, column);
+        return bytes ? std::vector<BYTE>(bytes, bytes + size) : std::vector<BYTE>();
+    }
+
+private:
+    Statement& Keep(int result) {
+        if (status_ == SQLITE_OK) status_ = result;
+        return *this;
+    }
+
+    sqlite3_stmt* stmt_ = nullptr;
+    int status_;
+};
+
+// Rolls back unless committed: a read has nothing to commit, and a failed
+// write must leave the store as it was.
+class Transaction {
+public:
+    Transaction(sqlite3* db, const char* begin) : db_(db) {
+        result_ = ResultOf(sqlite3_exec(db, begin, nullptr, nullptr, nullptr));
+        open_ = result_ == ERROR_SUCCESS;
+    }
+    ~Transaction() {
+        if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    LONG Result() const { return result_; }
+    LONG Commit() {
+        LONG result = ResultOf(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
+        if (result == ERROR_SUCCESS) open_ = false;
+        return result;
+    }
+
+private:
+    sqlite3* db_;
+    LONG result_;
+    bool open_;
+};
+
+class Store {
+public:
+    ~Store() { sqlite3_close_v2(db_); }
+
+    // ERROR_FILE_NOT_FOUND when there is no store yet and create is false.
+    LONG Open(const std::string& path, bool create) {
+        if (path.empty()) return ERROR_REGISTRY_IO_FAILED;
+        if (create) {
+            LONG result = CreateStoreFile(path);
+            if (result != ERROR_SUCCESS) return result;
+        }
+        struct stat status;
+        if (stat(path.c_str(), &status) != 0)
+            return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_REGISTRY_IO_FAILED;
+        if (!S_ISREG(status.st_mode)) return ERROR_REGISTRY_IO_FAILED;
+        // Without SQLITE_OPEN_CREATE: the file made above is the only way a store comes to be.
+        int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        if (result != SQLITE_OK) return ResultOf(result);
+        sqlite3_busy_timeout(db_, BusyTimeoutMs);
+        return ERROR_SUCCESS;
+    }
+
+    sqlite3* Db() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// A store is ours by its version; an empty database is a store not yet written.
+LONG ReadSchema(sqlite3* db, bool* empty) {
+    Statement version(db, "PRAGMA user_version");
+    if (version.Step() != SQLITE_ROW) return version.Result();
+    if (version.Int(0) == SchemaVersion) {
+        *empty = false;
+        return ERROR_SUCCESS;
+    }
+    if (version.Int(0) != 0) return ERROR_BADDB;
+    Statement tables(db, "SELECT count(*) FROM sqlite_master");
+    if (tables.Step() != SQLITE_ROW) return tables.Result();
+    if (tables.Int(0) != 0) return ERROR_BADDB;
+    *empty = true;
+    return ERROR_SUCCESS;
+}
+
+LONG CreateSchema(sqlite3* db) {
+    const std::string sql =
+        "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
+        " name TEXT NOT NULL COLLATE NOCASE, UNIQUE(parent, name));"
+        "CREATE TABLE key_values(key_id INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
+        " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key_id, name));"
+        "PRAGMA user_version = " + std::to_string(SchemaVersion) + ";";
+    return ResultOf(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
+}
+
+// Runs read in a read transaction of the store; a store that does not exist
+// yet holds nothing.
+template <class Read>
+LONG ReadStore(const std::string& path, Read read) {
+    Store store;
+    LONG result = store.Open(path, false);
+    if (result != ERROR_SUCCESS) return result;
+    Transaction transaction(store.Db(), "BEGIN");
+    if (transaction.Result() != ERROR_SUCCESS) return transaction.Result();
+    bool empty = false;
+    result = ReadSchema(store.Db(), &empty);
+    if (result != ERROR_SUCCESS) return result;
+    if (empty) return ERROR_FILE_NOT_FOUND;
+    return read(store.Db());
+}
+
+// Runs write in a write transaction of the store, creating the store first
+// if needed. IMMEDIATE takes the write lock up front, so two writers queue on
+// the busy timeout instead of one failing half-way.
+template <class Write>
+LONG WriteStore(const std::string& path, Write write) {
+    Store store;
+    LONG result = store.Open(path, true);
+    if (result != ERROR_SUCCESS) return result;
+    Transaction transaction(store.Db(), "BEGIN IMMEDIATE");
+    if (transaction.Result() != ERROR_SUCCESS) return transaction.Result();
+    bool empty = false;
+    result = ReadSchema(store.Db(), &empty);
+    if (result == ERROR_SUCCESS && empty) result = CreateSchema(store.Db());
+    if (result == ERROR_SUCCESS) result = write(store.Db());
+    if (result == ERROR_SUCCESS) result = transaction.Commit();
+    return result;
+}
+
+// Writes would otherwise leave rows below a key that no longer exists.
+LONG CheckKeyExists(sqlite3* db, sqlite3_int64 id) {
+    if (id == RootId) return ERROR_SUCCESS;
+    Statement key(db, "SELECT 1 FROM keys WHERE id = ?1");
+    key.Bind(1, id);
+    int step = key.Step();
+    if (step == SQLITE_DONE) return ERROR_KEY_DELETED;
+    return step == SQLITE_ROW ? ERROR_SUCCESS : key.Result();
+}
+
+// Follows names down from parent into *id. A missing key is created when
+// created is given (and *created set), else it gives ERROR_FILE_NOT_FOUND.
+LONG WalkPath(sqlite3* db, sqlite3_int64 parent, const std::vector<std::string>& names,
+              sqlite3_int64* id, bool* created) {
+    *id = parent;
+    for (const std::string& name : names) {
+        Statement child(db, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
+        child.Bind(1, *id).Bind(2, name);
+        int step = child.Step();
+        if (step == SQLITE_ROW) {
+            *id = child.Int(0);
+            continue;
+        }
+        if (step != SQLITE_DONE) return child.Result();
+        if (!created) return ERROR_FILE_NOT_FOUND;
+        Statement insert(db, "INSERT INTO keys(parent, name) VALUES(?1, ?2)");
+        insert.Bind(1, *id).Bind(2, name);
+        if (insert.Step() != SQLITE_DONE) return insert.Result();
+        *id = sqlite3_last_insert_rowid(db);
+        *created = true;
+    }
+    return ERROR_SUCCESS;
+}
+
+// A trailing backslash is allowed; an empty name anywhere else is not.
+bool SplitPath(const char* path, std::vector<std::string>& names) {
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\\');
+        std::string_view name = rest.substr(0, end);
+        if (name.empty()) return false;
+        names.emplace_back(name);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return true;
+}
+
+std::optional<Key> Resolve(HKEY handle) {
+    // The predefined key follows the environment of the moment.
+    if (handle == HKEY_CURRENT_USER) return Key{StorePath(), RootId, KEY_ALL_ACCESS};
+    std::lock_guard lock(handlesMutex);
+    Key* key = handles.Find(handle);
+    if (!key) return std::nullopt;
+    return *key;
+}
+
+HKEY AddHandle(Key key) {
+    std::lock_guard lock(handlesMutex);
+    return handles.Add(std::move(key));
+}
+
+template <class Call>
+LONG Guarded(Call call) noexcept {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    } catch (...) {
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+}
+
+}  // namespace
+
+LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM samDesired, HKEY* result) {
+    return Guarded([&]() -> LONG {
+        if (result) *result = 0;
+        std::optional<Key> parent = Resolve(key);
+        if (!parent) return ERROR_INVALID_HANDLE;
+        if (!result) return ERROR_INVALID_PARAMETER;
+        std::vector<std::string> names;
+        if (!SplitPath(subKey, names)) return ERROR_BAD_PATHNAME;
+        sqlite3_int64 id = parent->id;
+        if (!names.empty()) {
+            LONG found = ReadStore(parent->store, [&](sqlite3* db) {
+                return WalkPath(db, parent->id, names, &id, nullptr);
+            });
+            if (found != ERROR_SUCCESS) return found;
+        }
+        *result = AddHandle({parent->store, id, samDesired});
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM samDesired,
+                     const void*, HKEY* result, DWORD* disposition) {
+    return Guarded([&]() -> LONG {
+        if (result) *result = 0;
+        std::optional<Key> parent = Resolve(key);
+        if (!parent) return ERROR_INVALID_HANDLE;
+        if (!result) return ERROR_INVALID_PARAMETER;
+        if (!(parent->access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+        std::vector<std::string> names;
+        if (!SplitPath(subKey, names)) return ERROR_BAD_PATHNAME;
+        sqlite3_int64 id = parent->id;
+        bool created = false;
+        // An existing key opens without a write, so a store that can only
+        // be read still gives its keys.
+        LONG found = ERROR_SUCCESS;
+        if (!names.empty()) {
+            found = ReadStore(parent->store, [&](sqlite3* db) {
+                return WalkPath(db, parent->id, names, &id, nullptr);
+            });
+        }
+        if (found == ERROR_FILE_NOT_FOUND) {
+            // Walk again inside the write: another process may have made part of it meanwhile.
+            found = WriteStore(parent->store, [&](sqlite3* db) {
+                LONG exists = CheckKeyExists(db, parent->id);
+                return exists != ERROR_SUCCESS ? exists : WalkPath(db, parent->id, names, &id, &created);
+            });
+        }
+        if (found != ERROR_SUCCESS) return found;
+        *result = AddHandle({parent->store, id, samDesired});
+        if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE* data,
+                      DWORD* dataSize) {
+    return Guarded([&]() -> LONG {
+        std::optional<Key> owner = Resolve(key);
+        if (!owner) return ERROR_INVALID_HANDLE;
+        if (!(owner->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+        if (data && !dataSize) return ERROR_INVALID_PARAMETER;
+        DWORD storedType = REG_NONE;
+        std::vector<BYTE> bytes;
+        LONG found = ReadStore(owner->store, [&](sqlite3* db) -> LONG {
+            Statement value(db, "SELECT type, data FROM key_values WHERE key_id = ?1 AND name = ?2");
+            value.Bind(1, owner->id).Bind(2, valueName ? valueName : "");
+            int step = value.Step();
+            if (step == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+            if (step != SQLITE_ROW) return value.Result();
+            storedType = static_cast<DWORD>(value.Int(0));
+            bytes = value.Blob(1);
+            return ERROR_SUCCESS;
+        });
+        if (found != ERROR_SUCCESS) return found;
+        if (type) *type = storedType;
+        auto size = static_cast<DWORD>(bytes.size());
+        if (data && *dataSize < size) {
+            *dataSize = size;
+            return ERROR_MORE_DATA;
+        }
+        if (data && size) std::memcpy(data, bytes.data(), size);
+        if (dataSize) *dataSize = size;
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data,
+                    DWORD dataSize) {
+    return Guarded([&]() -> LONG {
+        std::optional<Key> owner = Resolve(key);
+        if (!owner) return ERROR_INVALID_HANDLE;
+        if (!(owner->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+        if (!data && dataSize) return ERROR_INVALID_PARAMETER;
+        return WriteStore(owner->store, [&](sqlite3* db) -> LONG {
+            LONG exists = CheckKeyExists(db, owner->id);
+            if (exists != ERROR_SUCCESS) return exists;
+            // The name keeps the case it was first stored with.
+            Statement value(db,
+                            "INSERT INTO key_values(key_id, name, type, data) VALUES(?1, ?2, ?3, ?4)"
+                            " ON CONFLICT(key_id, name) DO UPDATE SET type = excluded.type,"
+                            " data = excluded.data");
+            value.Bind(1, owner->id)
+                .Bind(2, valueName ? valueName : "")
+                .Bind(3, sqlite3_int64{type})
+                .BindBlob(4, data, dataSize);
+            return value.Step() == SQLITE_DONE ? ERROR_SUCCESS : value.Result();
+        });
+    });
+}
+
+LONG RegCloseKey(HKEY key) {
+    if (key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
+    std::lock_guard lock(handlesMutex);
+    return handles.Remove(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}

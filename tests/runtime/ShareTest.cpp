@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "platform/kol/Params.h"
-
-TEST(Share, Placeholder) { EXPECT_EQ(kol::ParamStrOf("a b", 1), "b"); }
