@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,8 @@ public:
 
     friend bool operator==(const AnsiString& a, const AnsiString& b) noexcept { return a.view() == b.view(); }
     friend bool operator==(const AnsiString& a, const char* b) noexcept { return a.view() == std::string_view(b); }
+    friend bool operator==(const AnsiString& a, const std::string& b) noexcept { return a.view() == b; }
+    friend std::ostream& operator<<(std::ostream& out, const AnsiString& s) { return out << s.view(); }
     friend AnsiString operator+(const AnsiString& a, const AnsiString& b);
     AnsiString& operator+=(const AnsiString& tail);
 

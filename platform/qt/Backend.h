@@ -42,6 +42,18 @@ int ScreenHeight();
 // Shift, Ctrl and Alt held now, as the class library's shift state bits.
 std::uint16_t KeyboardShiftState();
 
+// ---- Bitmaps -----------------------------------------------------------------
+
+// Pixels in memory with one device context (and one painter) for their whole
+// life; an empty surface draws nothing.
+struct BitmapSurface;
+BitmapSurface* CreateBitmapSurface(int width, int height);
+void ResizeBitmapSurface(BitmapSurface* surface, int width, int height);
+void DestroyBitmapSurface(BitmapSurface* surface);
+HDC BitmapSurfaceDC(BitmapSurface* surface);
+void DrawBitmapSurface(const BitmapSurface* surface, HDC target, int x, int y);
+DWORD BitmapSurfacePixel(const BitmapSurface* surface, int x, int y);
+
 // ---- Windows of controls -----------------------------------------------------
 
 // The toolkit window of a windowed control. It turns the toolkit's events

@@ -54,6 +54,14 @@ HDC CreatePainterDC(QPainter* painter, HWND window, int dpiX, int dpiY) {
 
 void DestroyDC(HDC dc) { DeviceContexts().Remove(dc); }
 
+void SetDCPainter(HDC dc, QPainter* painter) {
+    if (DeviceContext* context = DeviceContexts().Find(dc)) {
+        context->painter = painter;
+        context->origin = {};
+        context->saved.clear();
+    }
+}
+
 QPainter* PainterOf(HDC dc) {
     DeviceContext* context = DeviceContexts().Find(dc);
     return context ? context->painter : nullptr;

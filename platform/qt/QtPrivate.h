@@ -31,6 +31,8 @@ struct Widget : QWidget {
 // dpiX/dpiY 0 mean the screen's resolution.
 HDC CreatePainterDC(QPainter* painter, HWND window = 0, int dpiX = 0, int dpiY = 0);
 void DestroyDC(HDC dc);
+// Gives a device context another painter (none: it draws nothing).
+void SetDCPainter(HDC dc, QPainter* painter);
 QPainter* PainterOf(HDC dc);
 
 QIcon IconOf(HICON icon);

@@ -1,12 +1,50 @@
 #include "platform/qt/TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <QWidget>
+#include <qpa/qwindowsysteminterface.h>
+
+#include "platform/qt/QtPrivate.h"
+#include "platform/vcl/Controls.h"
 
 namespace platformtest {
+namespace {
+
+QWidget* WidgetOf(TWinControl* control) { return control->Widget(); }
+
+Qt::MouseButton QtButton(Button button) {
+    switch (button) {
+    case Button::Right: return Qt::RightButton;
+    case Button::Middle: return Qt::MiddleButton;
+    default: return Qt::LeftButton;
+    }
+}
+
+Qt::KeyboardModifiers Modifiers(int hold) {
+    Qt::KeyboardModifiers m;
+    if (hold & HoldShift) m |= Qt::ShiftModifier;
+    if (hold & HoldControl) m |= Qt::ControlModifier;
+    return m;
+}
+
+Qt::MouseButtons HeldButtons(int hold) { return (hold & HoldLeft) ? Qt::LeftButton : Qt::NoButton; }
+
+void SendMouse(TWinControl* control, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y,
+               int hold) {
+    QWidget* w = WidgetOf(control);
+    QPointF local(x, y);
+    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Modifiers(hold));
+    QCoreApplication::sendEvent(w, &e);
+}
+
+}  // namespace
 
 void DismissNextMessageBox(std::function<void(const ModalBoxText&)> seen) {
     auto* timer = new QTimer(qApp);
@@ -30,5 +68,120 @@ int VisibleTopLevelWindows() {
         if (widget->isVisible()) ++count;
     return count;
 }
+
+void Press(TWinControl* control, Button button, int x, int y, int hold) {
+    SendMouse(control, QEvent::MouseButtonPress, QtButton(button), HeldButtons(hold) | QtButton(button), x, y, hold);
+}
+
+void Release(TWinControl* control, Button button, int x, int y, int hold) {
+    SendMouse(control, QEvent::MouseButtonRelease, QtButton(button), HeldButtons(hold) & ~QtButton(button), x, y, hold);
+}
+
+void DoubleClick(TWinControl* control, Button button, int x, int y) {
+    Press(control, button, x, y);
+    Release(control, button, x, y);
+    SendMouse(control, QEvent::MouseButtonDblClick, QtButton(button), QtButton(button), x, y, 0);
+    Release(control, button, x, y);
+}
+
+void Click(TWinControl* control, Button button, int x, int y) {
+    Press(control, button, x, y);
+    Release(control, button, x, y);
+}
+
+void Move(TWinControl* control, int x, int y, int hold) {
+    SendMouse(control, QEvent::MouseMove, Qt::NoButton, HeldButtons(hold), x, y, hold);
+}
+
+void Enter(TWinControl* control, int x, int y) {
+    QWidget* w = WidgetOf(control);
+    QPointF local(x, y);
+    QEnterEvent e(local, local, w->mapToGlobal(local));
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void Leave(TWinControl* control) {
+    QEvent e(QEvent::Leave);
+    QCoreApplication::sendEvent(WidgetOf(control), &e);
+}
+
+void Wheel(TWinControl* control, int notches, int hold) {
+    QWidget* w = WidgetOf(control);
+    QPointF local(1, 1);
+    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), HeldButtons(hold), Modifiers(hold),
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void Type(TWinControl* control, char key) {
+    QWidget* w = WidgetOf(control);
+    int qtKey = key >= 'a' && key <= 'z' ? Qt::Key_A + (key - 'a') : key >= 'A' && key <= 'Z' ? Qt::Key_A + (key - 'A') : key;
+    QString text(QChar::fromLatin1(key));
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void Focus(TWinControl* control) {
+    QWidget* w = WidgetOf(control);
+    w->activateWindow();
+    w->setFocus(Qt::OtherFocusReason);
+    QFocusEvent e(QEvent::FocusIn, Qt::OtherFocusReason);
+    if (!w->hasFocus()) QCoreApplication::sendEvent(w, &e);
+}
+
+void Repaint(TWinControl* control) { WidgetOf(control)->repaint(); }
+
+void ResizeWindow(TWinControl* form, int width, int height) {
+    QWidget* w = WidgetOf(form);
+    w->resize(width, height);
+    QCoreApplication::sendPostedEvents();
+}
+
+void RequestClose(TWinControl* form) { WidgetOf(form)->close(); }
+
+void SetApplicationActive(bool active) {
+    QWindowSystemInterface::handleApplicationStateChanged(active ? Qt::ApplicationActive : Qt::ApplicationInactive);
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+void Later(std::function<void()> function, int milliseconds) {
+    QTimer::singleShot(milliseconds, qApp, std::move(function));
+}
+
+void QuitLoop() { QCoreApplication::exit(0); }
+
+void ProcessEvents(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (timer.elapsed() < milliseconds);
+}
+
+std::string ToolTipAt(TWinControl* control, int x, int y) {
+    QWidget* w = WidgetOf(control);
+    QToolTip::hideText();
+    QHelpEvent e(QEvent::ToolTip, QPoint(x, y), w->mapToGlobal(QPoint(x, y)));
+    QCoreApplication::sendEvent(w, &e);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
+COLORREF PixelOf(TWinControl* control, int x, int y) {
+    QImage image = WidgetOf(control)->grab().toImage();
+    return image.valid(x, y) ? qtbackend::ColorRefFromColor(QColor::fromRgb(image.pixel(x, y))) : 0xFFFFFFFF;
+}
+
+bool WindowVisible(TWinControl* control) { return WidgetOf(control)->isVisible(); }
+std::string WindowTitle(TWinControl* control) { return WidgetOf(control)->windowTitle().toStdString(); }
+bool WindowResizable(TWinControl* control) {
+    QWidget* w = WidgetOf(control);
+    return w->minimumSize() != w->maximumSize();
+}
+int WindowLeft(TWinControl* control) { return WidgetOf(control)->geometry().x(); }
+int WindowTop(TWinControl* control) { return WidgetOf(control)->geometry().y(); }
+int WindowWidth(TWinControl* control) { return WidgetOf(control)->width(); }
+int WindowHeight(TWinControl* control) { return WidgetOf(control)->height(); }
 
 }  // namespace platformtest

@@ -1,10 +1,16 @@
 // Test support of the platform layer: lets tests act on the toolkit the way a
-// user would (dismiss a box, later click, type, move the pointer) without
-// including toolkit headers themselves.
+// user and the window system would (press, move, type, resize, close,
+// activate) without including toolkit headers themselves. Every event goes
+// to the control's toolkit window through the toolkit, the path a real event
+// takes.
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "platform/win32/Windows.h"
+
+class TWinControl;
 
 namespace platformtest {
 
@@ -19,5 +25,53 @@ void DismissNextMessageBox(std::function<void(const ModalBoxText&)> seen);
 
 // Number of top-level windows that are visible now.
 int VisibleTopLevelWindows();
+
+enum class Button { Left, Right, Middle };
+// Modifier and button state held during an event.
+inline constexpr int HoldShift = 1;
+inline constexpr int HoldControl = 2;
+inline constexpr int HoldLeft = 4;
+
+void Press(TWinControl* control, Button button, int x, int y, int hold = 0);
+void Release(TWinControl* control, Button button, int x, int y, int hold = 0);
+void DoubleClick(TWinControl* control, Button button, int x, int y);
+// Press and release.
+void Click(TWinControl* control, Button button, int x, int y);
+void Move(TWinControl* control, int x, int y, int hold = 0);
+// The pointer enters the window at (x, y), or leaves it.
+void Enter(TWinControl* control, int x, int y);
+void Leave(TWinControl* control);
+// Notches of a standard wheel; negative is towards the user.
+void Wheel(TWinControl* control, int notches, int hold = 0);
+// A key press and release of a letter or digit key, typing that character.
+void Type(TWinControl* control, char key);
+void Focus(TWinControl* control);
+// Paints the window now, as an exposure would.
+void Repaint(TWinControl* control);
+// The window system resizes a top-level window (a user dragging its edge).
+void ResizeWindow(TWinControl* form, int width, int height);
+// The window system asks the window to close (its close button).
+void RequestClose(TWinControl* form);
+// The toolkit's application state, as the window system reports it.
+void SetApplicationActive(bool active);
+// Runs the function from the event loop, once the current events are done.
+void Later(std::function<void()> function, int milliseconds = 0);
+// Ends the innermost event loop from inside it.
+void QuitLoop();
+// Handles pending events, for a while if asked, then returns.
+void ProcessEvents(int milliseconds = 0);
+// The tooltip the window would show with the pointer resting at (x, y);
+// empty when none.
+std::string ToolTipAt(TWinControl* control, int x, int y);
+
+// What the toolkit window shows and is.
+COLORREF PixelOf(TWinControl* control, int x, int y);
+bool WindowVisible(TWinControl* control);
+std::string WindowTitle(TWinControl* control);
+bool WindowResizable(TWinControl* control);
+int WindowLeft(TWinControl* control);
+int WindowTop(TWinControl* control);
+int WindowWidth(TWinControl* control);
+int WindowHeight(TWinControl* control);
 
 }  // namespace platformtest

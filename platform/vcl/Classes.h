@@ -14,6 +14,7 @@ public:
 };
 
 class TComponent;
+enum TOperation { opInsert, opRemove };
 using TNotifyEvent = TMethod<void(TObject* sender)>;
 
 // A component belongs to its owner: the owner frees what it owns when it is
@@ -41,6 +42,11 @@ public:
 
     bool Destroying() const { return destroying_; }
 
+    // Asks to be told (Notification with opRemove) when the component is
+    // freed, so that a reference to it can be dropped in time.
+    void FreeNotification(TComponent* component);
+    virtual void Notification(TComponent* component, TOperation operation);
+
 protected:
     // Marks the component as being destroyed; descendants call it first in
     // their destructors, so that notifications stop reaching it.
@@ -49,6 +55,8 @@ protected:
 private:
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
+    // Both ends of every free-notification pair know each other.
+    std::vector<TComponent*> freeNotifies_;
     AnsiString name_;
     bool destroying_ = false;
 };
@@ -65,6 +73,7 @@ public:
     void SetObject(int index, TObject* object) { items_[static_cast<std::size_t>(index)].object = object; }
     // 0-based position of the first entry equal to s in any letter case, or -1.
     int IndexOf(const AnsiString& s) const;
+    void Delete(int index) { items_.erase(items_.begin() + index); }
     void Clear() { items_.clear(); }
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate() { --updateCount_; }

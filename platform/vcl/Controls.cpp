@@ -127,6 +127,17 @@ void TControl::SetAlign(TAlign align) {
     RequestAlign();
 }
 
+void TControl::SetMargins(const TMargins& margins) {
+    margins_ = margins;
+    if (alignWithMargins_) RequestAlign();
+}
+
+void TControl::SetAlignWithMargins(bool value) {
+    if (value == alignWithMargins_) return;
+    alignWithMargins_ = value;
+    RequestAlign();
+}
+
 void TControl::SetAnchors(TAnchors anchors) {
     anchors_ = anchors & (akLeft | akTop | akRight | akBottom);
     UpdateAnchorRules();
@@ -418,7 +429,7 @@ void TWinControl::AlignControls() {
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
         for (TControl* c : controls_) {
             if (c->Align() != kind || !c->Visible()) continue;
-            TMargins m = c->AlignWithMargins ? c->Margins : TMargins{0, 0, 0, 0};
+            TMargins m = c->AlignWithMargins() ? c->Margins() : TMargins{0, 0, 0, 0};
             int restWidth = static_cast<int>(rest.right - rest.left), restHeight = static_cast<int>(rest.bottom - rest.top);
             int outerWidth = restWidth - m.Left - m.Right, outerHeight = restHeight - m.Top - m.Bottom;
             switch (kind) {

@@ -94,8 +94,10 @@ public:
     void SetAlign(TAlign align);
     TAnchors Anchors() const { return anchors_; }
     void SetAnchors(TAnchors anchors);
-    TMargins Margins;
-    bool AlignWithMargins = false;
+    const TMargins& Margins() const { return margins_; }
+    void SetMargins(const TMargins& margins);
+    bool AlignWithMargins() const { return alignWithMargins_; }
+    void SetAlignWithMargins(bool value);
     TSizeConstraints Constraints;
     // Applies changed constraints to the current size.
     void ConstraintsChanged();
@@ -176,6 +178,8 @@ private:
     TWinControl* parent_ = nullptr;
     TAlign align_ = alNone;
     TAnchors anchors_ = akLeft | akTop;
+    TMargins margins_;
+    bool alignWithMargins_ = false;
     TColor color_ = clWindow;
     bool parentColor_ = false;
     bool parentFont_ = false;

@@ -49,7 +49,8 @@ public:
 };
 
 TEST(ShareAllocation, CountingSeesAnAllocation) {
-    // Without this the tests below could pass with a counter that never counts.
+    // The counter sees the string's own allocation; without that the tests
+    // below would pass whatever happened.
     AllocationCounter counter;
     AnsiString text("x");
     EXPECT_EQ(counter.Count(), 1);

@@ -23,14 +23,27 @@ namespace {
 // ---- Fonts --------------------------------------------------------------------
 
 TEST(ShareFont, FontRecKeepsTheFieldsInOrder) {
-    AnsiString name("Arial Black");
-    TFontRec rec = FontRec(name, 24, 1, 0x00FFFF, 204);
-    EXPECT_EQ(rec.Name, "Arial Black");
-    EXPECT_EQ(rec.Name.c_str(), name.c_str());  // shared, not copied
-    EXPECT_EQ(rec.Size, 24);
-    EXPECT_EQ(rec.Style, kol::fsBold);
-    EXPECT_EQ(rec.Color, 0x00FFFFu);  // red and green: yellow
-    EXPECT_EQ(rec.CharSet, 204);
+    struct Case {
+        const char* name;
+        std::uint8_t size, style;
+        std::uint32_t color;
+        std::uint8_t charSet;
+    };
+    const Case cases[] = {
+        {"Arial Black", 24, kol::fsBold, 0x00FFFF, 204},  // bold yellow, Cyrillic
+        {"MS Sans Serif", 8, 0, 0x123456, 1},
+        {"Tahoma", 255, 0x0F, 0xFF00000F, 0},  // a system colour
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        AnsiString name(test.name);
+        TFontRec rec = FontRec(name, test.size, test.style, test.color, test.charSet);
+        EXPECT_EQ(rec.Name.c_str(), name.c_str());  // shared, not copied
+        EXPECT_EQ(rec.Size, test.size);
+        EXPECT_EQ(rec.Style, test.style);
+        EXPECT_EQ(rec.Color, test.color);
+        EXPECT_EQ(rec.CharSet, test.charSet);
+    }
 }
 
 // The resolution is read once per process, so this suite fixes it before
@@ -57,8 +70,8 @@ TEST_F(ShareScreenResolution, PointsToHeightAt96PixelsPerInch) {
     }
 }
 
-// A fresh process is needed: the kept resolution is process-wide. The child
-// reports the checks that failed as bits of its exit code.
+// The kept resolution is process-wide, so these run in fresh processes. A
+// child reports the checks that failed as bits of its exit code.
 TEST(ShareScreenResolutionDeathTest, AZeroResolutionIsAskedAgainAnyOtherIsKept) {
     EXPECT_EXIT(
         {
@@ -70,6 +83,21 @@ TEST(ShareScreenResolutionDeathTest, AZeroResolutionIsAskedAgainAnyOtherIsKept) 
             SetScreenPixelsPerInch(96, 96);
             if (PointsToHeight(12) != -20) failures |= 4;
             if (PointsToHeight(24) != -40) failures |= 8;
+            std::_Exit(failures);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// At 108 pixels per inch half a pixel is reached exactly, so the rounding
+// term shows.
+TEST(ShareScreenResolutionDeathTest, ExactHalvesShowTheRoundingTerm) {
+    EXPECT_EXIT(
+        {
+            int failures = 0;
+            SetScreenPixelsPerInch(108, 108);
+            if (PointsToHeight(1) != -2) failures |= 1;
+            if (PointsToHeight(3) != -5) failures |= 2;
+            if (PointsToHeight(-1) != 1) failures |= 4;
             std::_Exit(failures);
         },
         testing::ExitedWithCode(0), "");

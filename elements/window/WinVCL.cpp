@@ -1,0 +1,255 @@
+#include "elements/window/WinVCL.h"
+
+#include "platform/vcl/Forms.h"
+#include "platform/win32/CommCtrl.h"
+
+TStringList* WindowElements = nullptr;
+
+void WinVCL_Startup() {
+    if (!WindowElements) WindowElements = new TStringList();
+    InitCommonControls();
+}
+
+TWinVCL::TWinVCL(TComponent* Owner) : TControl(Owner) {
+    PlaceHook = MethodOf<&TWinVCL::Place>(this);
+    StartHook = MethodOf<&TWinVCL::Start>(this);
+    StopHook = MethodOf<&TWinVCL::Stop>(this);
+    Spare1Hook = MethodOf<&TWinVCL::Spare1>(this);
+    Spare2Hook = MethodOf<&TWinVCL::Spare2>(this);
+}
+
+TWinVCL::~TWinVCL() {
+    BeginDestruction();
+    // A freed element leaves the registry, so that nothing walks into it.
+    for (int i = WindowElements ? WindowElements->Count() - 1 : -1; i >= 0; --i)
+        if (WindowElements->Objects(i) == this) WindowElements->Delete(i);
+    if (TControl* c = Control) {
+        Control = nullptr;
+        Splitter = nullptr;
+        c->SetVisible(false);
+        delete c;  // its splitter goes with it
+    }
+}
+
+void TWinVCL::Notification(TComponent* component, TOperation operation) {
+    TControl::Notification(component, operation);
+    if (operation != opRemove) return;
+    if (component == Control) {
+        Control = nullptr;
+        Splitter = nullptr;
+    } else if (component == Splitter) {
+        Splitter = nullptr;
+    }
+}
+
+void TWinVCL::Init() {
+    TControl* c = Control;
+    auto* windowed = dynamic_cast<TWinControl*>(c);
+    c->FreeNotification(this);
+
+    if (!c->Name().IsEmpty()) WindowElements->AddObject(c->Name(), this);
+    c->SetColor(Color);
+    ApplyAlign(Align);
+
+    if (SplitterEnabled) {
+        auto* s = new TdnSplitter(c);
+        s->SetParent(c->Parent());
+        s->SetSize(SplitterSize);
+        s->IsSnapped = SplitterIsSnapped;
+        s->ButtonCursor = SplitterButtonCursor;  // 0 to 255, never negative
+        s->ButtonVisible = SplitterButtonVisible;
+        s->ButtonAlign = SplitterButtonAlign;
+        s->ButtonPosition = SplitterButtonPosition;
+        s->ButtonWidthType = SplitterButtonWidthType;
+        s->ButtonWidth = SplitterButtonWidth;
+        s->AutoHighlightColor = SplitterAutoHighlightColor;
+        s->ArrowColor = SplitterArrowColor;
+        s->ButtonColor = SplitterButtonColor;
+        s->ButtonHighlightColor = SplitterButtonHighlightColor;
+        s->TextureColor1 = SplitterTextureColor1;
+        s->TextureColor2 = SplitterTextureColor2;
+        s->AllowDrag = SplitterAllowDrag;
+        s->SetEnabled(SplitterEnabled);
+        s->SetVisible(true);
+        s->AlignControl = c;
+        s->SetAlign(c->Align());
+        Splitter = s;
+        s->FreeNotification(this);
+    }
+
+    if (Margin > 0) MarginLeft = MarginTop = MarginRight = MarginBottom = Margin;
+    c->SetMargins({MarginLeft, MarginTop, MarginRight, MarginBottom});
+
+    if (!AttachName.IsEmpty()) {
+        int index = WindowElements->IndexOf(AttachName);
+        if (index >= 0) AttachTo(index);
+    }
+
+    if (ParentFont) {
+        if (c->Parent()) c->Font.Assign(c->Parent()->Font);
+    } else {
+        c->Font.SetName(Font.Name);
+        c->Font.SetSize(Font.Size);
+        c->Font.SetColor(static_cast<TColor>(Font.Color));
+        c->Font.SetStyle(Font.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut));
+    }
+    c->SetParentColor(ParentColor);
+
+    c->SetWidth(Width);
+    c->SetHeight(Height);
+    c->SetLeft(Left);
+    c->SetTop(Top);
+    c->SetEnabled(Enabled);
+    c->SetVisible(Visible);
+
+    if (windowed && !dynamic_cast<TForm*>(c)) windowed->SetDoubleBuffered(DoubleBuffered);
+
+    if (!Hint.IsEmpty()) {
+        c->SetHint(Hint);
+        c->SetShowHint(true);
+    }
+
+    TAnchors anchors = 0;
+    if (AnchorLeft) anchors |= akLeft;
+    if (AnchorTop) anchors |= akTop;
+    if (AnchorRight) anchors |= akRight;
+    if (AnchorBottom) anchors |= akBottom;
+    c->SetAnchors(anchors);
+
+    c->Constraints = {MaxHeight, MaxWidth, MinHeight, MinWidth};
+    c->ConstraintsChanged();
+    if (AlignWithMargins) c->SetAlignWithMargins(true);
+
+    c->OnCanResize = MethodOf<&TWinVCL::CanResizeHandler>(this);
+    c->OnResize = MethodOf<&TWinVCL::ResizeHandler>(this);
+    c->OnMouseEnter = MethodOf<&TWinVCL::MouseEnterHandler>(this);
+    c->OnMouseLeave = MethodOf<&TWinVCL::MouseLeaveHandler>(this);
+    c->OnMouseDown = MethodOf<&TWinVCL::MouseDownHandler>(this);
+    c->OnMouseMove = MethodOf<&TWinVCL::MouseMoveHandler>(this);
+    c->OnMouseUp = MethodOf<&TWinVCL::MouseUpHandler>(this);
+    c->OnDblClick = MethodOf<&TWinVCL::DblClickHandler>(this);
+    c->OnClick = MethodOf<&TWinVCL::ClickHandler>(this);
+    if (windowed) {
+        windowed->OnKeyDown = MethodOf<&TWinVCL::KeyDownHandler>(this);
+        windowed->OnKeyUp = MethodOf<&TWinVCL::KeyUpHandler>(this);
+        windowed->OnKeyPress = MethodOf<&TWinVCL::KeyPressHandler>(this);
+        windowed->OnEnter = MethodOf<&TWinVCL::EnterHandler>(this);
+        windowed->OnExit = MethodOf<&TWinVCL::ExitHandler>(this);
+    }
+
+    if (!KeepWindowProc) {
+        OldWindowProc = c->WindowProc;
+        c->WindowProc = MethodOf<&TWinVCL::WndProcHook>(this);
+    }
+}
+
+void TWinVCL::ApplyAlign(std::uint8_t Code) {
+    static const TAlign alignments[] = {alNone, alLeft, alTop, alRight, alBottom, alClient};
+    if (Code < 6) Control->SetAlign(alignments[Code]);
+}
+
+void TWinVCL::WndProcHook(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_SIZE:
+        if (ResizeCallback) ResizeCallback(this);
+        SendNull(OnResize);
+        break;
+    case WM_SETFOCUS: SendNull(OnSetFocus); break;
+    case WM_KILLFOCUS: SendNull(OnKillFocus); break;
+    case WM_PAINT:
+        if (PaintCallback) PaintCallback(this);
+        SendNull(OnPaint);
+        break;
+    case WM_KEYDOWN: SendInteger(OnKeyDown, static_cast<std::int32_t>(Message.WParam)); break;
+    case WM_KEYUP: SendInteger(OnKeyUp, static_cast<std::int32_t>(Message.WParam)); break;
+    case WM_CHAR: {
+        char key = static_cast<char>(Message.WParam & 0xFF);
+        SendString(OnKeyPress, AnsiString(&key, 1));
+        break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: SendInteger(OnMouseDown, static_cast<std::int32_t>(Message.WParam)); break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: SendInteger(OnMouseUp, static_cast<std::int32_t>(Message.WParam)); break;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK: SendInteger(OnDblClick, static_cast<std::int32_t>(Message.WParam)); break;
+    case WM_MOUSEWHEEL: SendInteger(OnMouseWheel, static_cast<std::int16_t>(HIWORD(Message.WParam))); break;
+    case CM_MOUSEENTER: SendNull(OnMouseEnter); break;
+    case CM_MOUSELEAVE: SendNull(OnMouseLeave); break;
+    default: break;
+    }
+    OldWindowProc(Message);
+}
+
+void TWinVCL::MouseEnterHandler(TObject*) {
+    if (MouseEnterCallback) MouseEnterCallback(this);
+}
+void TWinVCL::MouseLeaveHandler(TObject*) {
+    if (MouseLeaveCallback) MouseLeaveCallback(this);
+}
+void TWinVCL::ResizeHandler(TObject*) {
+    if (ResizeCallback) ResizeCallback(this);
+}
+void TWinVCL::CanResizeHandler(TObject*, int&, int&, bool&) {}
+void TWinVCL::ClickHandler(TObject*) { SendNull(OnControlClick); }
+void TWinVCL::DblClickHandler(TObject*) {}
+void TWinVCL::EnterHandler(TObject*) {}
+void TWinVCL::ExitHandler(TObject*) {}
+void TWinVCL::KeyDownHandler(TObject*, WORD& Key, TShiftState) { SendInteger(OnKeyDown, Key); }
+void TWinVCL::KeyPressHandler(TObject*, char& Key) { SendString(OnKeyPress, AnsiString(&Key, 1)); }
+void TWinVCL::KeyUpHandler(TObject*, WORD& Key, TShiftState) { SendInteger(OnKeyUp, Key); }
+void TWinVCL::MouseDownHandler(TObject*, TMouseButton, TShiftState, int, int) { SendNull(OnMouseDown); }
+void TWinVCL::MouseUpHandler(TObject*, TMouseButton, TShiftState, int, int) { SendNull(OnMouseUp); }
+void TWinVCL::MouseMoveHandler(TObject*, TShiftState, int X, int) { SendInteger(OnMouseMove, X); }
+void TWinVCL::Start() { SendNull(OnStart); }
+void TWinVCL::Stop() { SendNull(OnStop); }
+void TWinVCL::Spare1() { SendNull(OnSpare1); }
+void TWinVCL::Spare2() { SendNull(OnSpare2); }
+void TWinVCL::Reserved() {}
+void TWinVCL::AttachTo(std::int32_t) {}
+void* TWinVCL::GetExtra() { return extra_; }
+
+void TWinVCL::Place() {
+    if (BandBar && *BandBar) {
+        TCoolBar* bar = *BandBar;
+        bar->AutoSize = true;
+        bar->Bands.BeginUpdate();
+        TCoolBand* band = bar->Bands.Add();
+        band->MinHeight = BandMinHeight;
+        band->MinWidth = BandValue1;
+        band->Break = BandBreak;
+        band->FixedSize = BandFixedSize;
+        band->Visible = BandFlag;
+        band->Width = BandValue2;
+        band->Text = BandText;
+        if (auto* windowed = dynamic_cast<TWinControl*>(Control)) band->SetControl(windowed);
+        Control->Invalidate();
+        bar->Bands.EndUpdate();
+        bar->Invalidate();
+    }
+    if (TabHost && *TabHost && TabIndex >= 0) {
+        TTabControl* host = *TabHost;
+        TStringList& tabs = host->Tabs;
+        tabs.BeginUpdate();
+        ApplyAlign(TabAlign);
+        while (tabs.Count() <= TabIndex) tabs.Add("");
+        if (SplitterEnabled && Splitter) {
+            Splitter->SetParent(host);
+            Splitter->SetAlign(Control->Align());
+            Splitter->AlignControl = Control;
+            Splitter->Tag = TabIndex;
+            tabs.SetObject(TabIndex, Splitter);
+        }
+        Control->Tag = TabIndex;
+        Control->SetParent(host);
+        tabs.SetObject(TabIndex, Control);
+        tabs.EndUpdate();
+    }
+    if (DockHost && *DockHost) {
+        TWinControl* dock = *DockHost;
+        dock->SetHeight(DockHeight);
+        Control->SetParent(dock);
+        ApplyAlign(DockAlign);
+        dock->SetTop(dock->Parent() ? dock->Parent()->Height() : 0);
+    }
+}

@@ -1,0 +1,102 @@
+#include "elements/window/zePaintBoxVCL.h"
+
+#include "platform/kol/Numbers.h"
+
+std::int32_t PaintBoxCount = 0;
+
+namespace {
+const char* const NamePrefix = "PaintBox";
+}
+
+namespace {
+
+// The companion windowed control, made before the graphic control itself so
+// that it can own it: destroying Ctrl destroys the paint box control.
+TWinControl* MakeCompanion(TWinControl* owner) {
+    auto* companion = new TWinControl(owner);
+    companion->SetBounds(0, 0, 0, 0);
+    companion->SetParent(owner);
+    return companion;
+}
+
+}  // namespace
+
+TMyPaintBox::TMyPaintBox(TWinControl* owner) : TGraphicControl(MakeCompanion(owner)) {
+    Ctrl = static_cast<TWinControl*>(Owner());
+    handle_ = Ctrl->Handle();
+    Invalidate();
+}
+
+void TMyPaintBox::Dispatch(TMessage& message) {
+    TGraphicControl::Dispatch(message);
+    TNotifyEvent* event = nullptr;
+    switch (message.Msg) {
+    case WM_SIZE: event = &OnResize; break;
+    case WM_ERASEBKGND: event = &OnEraseBkgnd; break;
+    case WM_PAINT: event = &OnPaint; break;
+    case CM_MOUSEENTER: event = &OnMouseEnter; break;
+    case CM_MOUSELEAVE: event = &OnMouseLeave; break;
+    default: break;
+    }
+    // Notifications about children reach the parent only.
+    bool own = !(message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) || message.LParam == 0;
+    if (event && *event && own) (*event)(this);
+}
+
+TZEPaintBoxVCL::TZEPaintBoxVCL(TWinControl* owner) : TWinVCL(owner) {
+    bitmap = kol::NewBitmap(0, 0);
+    control = new TMyPaintBox(owner);
+    control->SetParent(owner);
+    Control = control;
+}
+
+TZEPaintBoxVCL::~TZEPaintBoxVCL() {
+    delete bitmap;
+    bitmap = nullptr;
+}
+
+void TZEPaintBoxVCL::Init() {
+    ++PaintBoxCount;
+    control->SetName(AnsiString(NamePrefix) + kol::Int2Str(PaintBoxCount));
+    control->AutoSize = false;
+    control->SetText("");
+
+    TWinVCL::Init();
+
+    delete bitmap;
+    bitmap = kol::NewBitmap(control->Width(), control->Height());
+
+    control->TControl::OnClick = MethodOf<&TZEPaintBoxVCL::ControlClickHandler>(this);
+    control->OnPaint = MethodOf<&TZEPaintBoxVCL::PaintHandler>(this);
+    control->OnEraseBkgnd = MethodOf<&TZEPaintBoxVCL::EraseHandler>(this);
+    control->OnMouseEnter = MethodOf<&TZEPaintBoxVCL::EnterHandler>(this);
+    control->OnMouseLeave = MethodOf<&TZEPaintBoxVCL::LeaveHandler>(this);
+    control->OnResize = MethodOf<&TZEPaintBoxVCL::SizeHandler>(this);
+}
+
+void TZEPaintBoxVCL::Bitmap(TData& Data, std::uint16_t) { SetBitmap(Data, bitmap); }
+
+void TZEPaintBoxVCL::PaintHandler(TObject*) {
+    if (ClearOnPaint) Clear();
+    SendNull(OnRedraw);
+    bitmap->Draw(control->Canvas()->GetHandle(), 0, 0);
+}
+
+void TZEPaintBoxVCL::Clear() {
+    if (bitmap->Empty()) return;
+    bitmap->SetWidth(control->Width());
+    bitmap->SetHeight(control->Height());
+    bitmap->Canvas()->Brush.Color = ClearColor;
+    bitmap->Canvas()->FillRect({0, 0, bitmap->Width(), bitmap->Height()});
+}
+
+void TZEPaintBoxVCL::EraseHandler(TObject*) {}
+void TZEPaintBoxVCL::EnterHandler(TObject*) { SendNull(OnMouseEnter); }
+void TZEPaintBoxVCL::LeaveHandler(TObject*) { SendNull(OnMouseLeave); }
+
+void TZEPaintBoxVCL::SizeHandler(TObject*) {
+    bitmap->SetWidth(control->Width());
+    bitmap->SetHeight(control->Height());
+}
+
+void TZEPaintBoxVCL::ControlClickHandler(TObject*) { SendNull(OnClick); }

@@ -1,0 +1,58 @@
+// The paint box element: a drawing surface on a window. It owns an
+// off-screen bitmap of its control's size; on every repaint it clears the
+// bitmap (when asked to), fires OnRedraw so that linked drawing elements draw
+// into it, and copies it onto the control. Drawing elements reach the bitmap
+// through the Bitmap value output.
+#pragma once
+
+#include "elements/window/WinVCL.h"
+#include "platform/kol/Bitmap.h"
+
+// The paint box's control: a graphic control with a companion windowed
+// control, and event slots of its own that it raises after the platform has
+// handled each of its messages.
+class TMyPaintBox : public TGraphicControl {
+public:
+    explicit TMyPaintBox(TWinControl* owner);
+
+    TWinControl* Ctrl = nullptr;
+    HWND Handle() const { return handle_; }
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnPaint;
+    TNotifyEvent OnEraseBkgnd;
+    TNotifyEvent OnResize;
+
+    void Dispatch(TMessage& message) override;
+
+private:
+    HWND handle_ = 0;
+};
+
+class TZEPaintBoxVCL : public TWinVCL {
+public:
+    explicit TZEPaintBoxVCL(TWinControl* owner);
+    ~TZEPaintBoxVCL() override;
+
+    kol::TBitmap* bitmap = nullptr;  // owned
+    TMyPaintBox* control = nullptr;  // also Control
+    TColor ClearColor = 0;
+    bool ClearOnPaint = false;
+    TPointLink OnRedraw;
+    TPointLink OnClick;
+
+    void Init() override;
+    // The Bitmap value output.
+    void Bitmap(TData& Data, std::uint16_t Index);
+
+    void PaintHandler(TObject* Sender);
+    void EraseHandler(TObject* Sender);
+    void EnterHandler(TObject* Sender);
+    void LeaveHandler(TObject* Sender);
+    void SizeHandler(TObject* Sender);
+    void ControlClickHandler(TObject* Sender);
+    void Clear();
+};
+
+// Paint box elements that have run Init; never reset.
+extern std::int32_t PaintBoxCount;

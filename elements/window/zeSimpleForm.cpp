@@ -1,0 +1,112 @@
+#include "elements/window/zeSimpleForm.h"
+
+#include "platform/System.h"
+#include "platform/kol/Numbers.h"
+#include "platform/win32/User.h"
+
+TForm* AppMainForm = nullptr;
+std::int32_t CloseCount = 0;
+
+namespace {
+const char* const NamePrefix = "Form";
+// Never advanced: a form without ControlName is always Form0.
+const std::int32_t NameCounter = 0;
+}  // namespace
+
+void zeSimpleForm_Startup() {
+    Application->Initialize();
+    Application->CreateForm(AppMainForm);
+    Application->Minimize();
+    AppMainForm->SetVisible(false);
+}
+
+TZESimpleForm::TZESimpleForm(TComponent* Owner) : TWinVCL(Owner) {
+    if (!WindowElements) WindowElements = new TStringList();
+    Form = AppMainForm;
+    AppEvents = new TApplicationEvents(Form);
+    AppEvents->OnIdle = MethodOf<&TZESimpleForm::FirstShow>(this);
+    AppEvents->OnActivate = MethodOf<&TZESimpleForm::AppActivate>(this);
+    Form->SetVisible(false);
+    Control = Form;
+}
+
+TZESimpleForm::~TZESimpleForm() {
+    // The base frees the form; nobody may reach it through the old name.
+    if (AppMainForm == Form) AppMainForm = nullptr;
+}
+
+void TZESimpleForm::Init() {
+    Form->SetVisible(false);
+    Form->SetBorderStyle(static_cast<TFormBorderStyle>(BorderStyle));
+    auto* menu = new TMainMenu(AppMainForm);
+    Form->Menu = menu;
+    menu->SetName("MainMenu1");
+    menu->AutoMerge = true;
+    Form->SetName(!ControlName.IsEmpty() ? ControlName : AnsiString(NamePrefix) + kol::Int2Str(NameCounter));
+    ParentFont = false;
+    Form->Constraints = {MaxHeight, MaxWidth, MinHeight, MinWidth};
+    Form->ConstraintsChanged();
+    Form->SetBorderWidth(BorderWidth);
+    Form->SetDoubleBuffered(FormDoubleBuffered);
+
+    TWinVCL::Init();
+
+    SavedVisible = Visible;
+    Visible = false;
+    Form->SetVisible(false);
+    Form->SetWidth(Width);
+    Form->SetHeight(Height);
+    Form->SetTop(-2000);  // off the screen while it is being set up
+    Form->SetLeft(Left);
+    Form->SetTabStop(true);
+    Form->SetTabOrder(static_cast<std::int16_t>(TabOrder & 0xFFFF));
+    Application->SetIcon(IconHandle);
+    Form->SetCaption(Caption);
+    Form->SetColor(FormColor);
+    Form->SetTop((Screen->Height() - Form->Height()) / 2);
+    Form->SetLeft((Screen->Width() - Form->Width()) / 2);
+    Form->OnClose = MethodOf<&TZESimpleForm::CloseHandler>(this);
+}
+
+void TZESimpleForm::Run() {
+    EnableDispatch();
+    RunInitProcs();
+    Application->Run();
+}
+
+void TZESimpleForm::FirstShow(TObject*, bool&) {
+    if (!Application->Active() || Shown) return;
+    Shown = true;
+    Form->SetVisible(false);
+    int count = WindowElements->Count();
+    for (int i = 0; i < count; ++i) {
+        auto* element = static_cast<TWinVCL*>(WindowElements->Objects(i));
+        if (element->PlaceHook) element->PlaceHook();
+    }
+    count = WindowElements->Count();
+    for (int i = 0; i < count; ++i) {
+        auto* element = static_cast<TWinVCL*>(WindowElements->Objects(i));
+        if (element->StartHook) element->StartHook();
+    }
+    Application->Restore();
+    Visible = SavedVisible;
+    Form->SetVisible(true);
+    SendNull(OnShow);
+}
+
+void TZESimpleForm::AppActivate(TObject*) { SendNull(OnActivate); }
+
+void TZESimpleForm::CloseHandler(TObject*, TCloseAction&) {
+    if (CloseCount == 1) Halt(0);
+    if (PullLinkInteger(SkipClose) != 0) return;
+    CloseCount = CloseCount + 1;
+    int count = WindowElements->Count();
+    for (int i = 0; i < count; ++i) {
+        auto* element = static_cast<TWinVCL*>(WindowElements->Objects(i));
+        if (element->StopHook) element->StopHook();
+    }
+    SendNull(OnClose);
+    MuteDispatch();
+    Application->Terminate();
+    SendMessage(Application->Handle(), WM_CLOSE, 0, 0);
+}

@@ -1,0 +1,62 @@
+// Bitmaps of the object library over QImage.
+#include "platform/qt/Backend.h"
+#include "platform/qt/QtPrivate.h"
+
+namespace qtbackend {
+
+struct BitmapSurface {
+    QImage image;
+    QPainter painter;
+    HDC dc = 0;
+};
+
+namespace {
+
+// A painter per surface for its whole life: beginning one costs about as
+// much as clearing the picture.
+void Begin(BitmapSurface* surface, int width, int height) {
+    if (width > 0 && height > 0) {
+        surface->image = QImage(width, height, QImage::Format_RGB32);
+        surface->image.fill(Qt::white);
+        surface->painter.begin(&surface->image);
+        SetDCPainter(surface->dc, &surface->painter);
+    } else {
+        surface->image = QImage();
+        SetDCPainter(surface->dc, nullptr);
+    }
+}
+
+}  // namespace
+
+BitmapSurface* CreateBitmapSurface(int width, int height) {
+    auto* surface = new BitmapSurface;
+    surface->dc = CreatePainterDC(nullptr);
+    Begin(surface, width, height);
+    return surface;
+}
+
+void ResizeBitmapSurface(BitmapSurface* surface, int width, int height) {
+    if (surface->painter.isActive()) surface->painter.end();
+    Begin(surface, width, height);
+}
+
+void DestroyBitmapSurface(BitmapSurface* surface) {
+    if (!surface) return;
+    if (surface->painter.isActive()) surface->painter.end();
+    DestroyDC(surface->dc);
+    delete surface;
+}
+
+HDC BitmapSurfaceDC(BitmapSurface* surface) { return surface->dc; }
+
+void DrawBitmapSurface(const BitmapSurface* surface, HDC target, int x, int y) {
+    QPainter* painter = PainterOf(target);
+    if (painter && !surface->image.isNull()) painter->drawImage(x, y, surface->image);
+}
+
+DWORD BitmapSurfacePixel(const BitmapSurface* surface, int x, int y) {
+    if (!surface->image.valid(x, y)) return 0;
+    return ColorRefFromColor(QColor::fromRgb(surface->image.pixel(x, y)));
+}
+
+}  // namespace qtbackend

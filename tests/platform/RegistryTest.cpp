@@ -1,0 +1,741 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/Registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<BYTE>;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+}
+
+void SetEnvironment(const char* name, const std::optional<std::string>& value) {
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+// The same bytes on every run, with no structure a reader could take for a database.
+std::string Noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 0x2545F491;
+    for (char& byte : bytes) {
+        state = state * 1664525 + 1013904223;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+HKEY Create(HKEY parent, const char* path, DWORD* disposition = nullptr) {
+    HKEY key = 0;
+    EXPECT_EQ(RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &key, disposition),
+              ERROR_SUCCESS)
+        << path;
+    return key;
+}
+
+LONG Open(HKEY parent, const char* path, HKEY* key, REGSAM access = KEY_READ | KEY_WRITE) {
+    return RegOpenKeyExA(parent, path, 0, access, key);
+}
+
+LONG SetDword(HKEY key, const char* name, DWORD value) {
+    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+LONG GetDword(HKEY key, const char* name, DWORD* value) {
+    DWORD type = REG_NONE;
+    DWORD size = sizeof *value;
+    LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    if (result == ERROR_SUCCESS) {
+        EXPECT_EQ(type, REG_DWORD);
+        EXPECT_EQ(size, sizeof *value);
+    }
+    return result;
+}
+
+// The stored names in creation order, read from the store itself, since no
+// call of the registry tells a name's case.
+std::vector<std::string> StoredNames(const std::string& store, const char* sql) {
+    std::vector<std::string> names;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return names;
+}
+
+// Every test has a store of its own in a fresh directory; the environment
+// the store's place comes from is put back afterwards.
+class RegistryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (std::size_t i = 0; i < std::size(variables_); ++i) {
+            const char* value = std::getenv(variables_[i]);
+            saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
+        }
+        std::string pattern = (fs::temp_directory_path() / "zelmo-registry-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        store_ = dir_ + "/registry.sqlite3";
+        setenv("ZELMO_REGISTRY", store_.c_str(), 1);
+    }
+
+    void TearDown() override {
+        // A test may have taken rights away that removal needs.
+        std::error_code error;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, error);
+        for (auto it = fs::recursive_directory_iterator(dir_, error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(dir_, error);
+        for (std::size_t i = 0; i < std::size(variables_); ++i) SetEnvironment(variables_[i], saved_[i]);
+    }
+
+    std::string dir_;
+    std::string store_;
+
+private:
+    static constexpr const char* variables_[] = {"ZELMO_REGISTRY", "XDG_CONFIG_HOME", "HOME"};
+    std::optional<std::string> saved_[std::size(variables_)];
+};
+
+using RegistryKeys = RegistryTest;
+using RegistryValues = RegistryTest;
+using RegistryAccess = RegistryTest;
+using RegistryStore = RegistryTest;
+using RegistryConcurrency = RegistryTest;
+
+TEST_F(RegistryKeys, MissingKeysDoNotOpen) {
+    for (const char* path : {"Software", "Software\\Zelmo\\Debug"}) {
+        SCOPED_TRACE(path);
+        HKEY key = 12345;
+        EXPECT_EQ(Open(HKEY_CURRENT_USER, path, &key), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(key, 0u);
+    }
+    // Reading never brings a store into being.
+    EXPECT_FALSE(fs::exists(store_));
+
+    HKEY software = Create(HKEY_CURRENT_USER, "Software");
+    HKEY key = 0;
+    EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo", &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(software, "Zelmo", &key), ERROR_FILE_NOT_FOUND);
+    DWORD value = 0;
+    EXPECT_EQ(GetDword(software, "Left", &value), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCloseKey(software), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryKeys, CreateMakesEveryKeyOfThePathAndTellsWhetherItWasNew) {
+    DWORD disposition = 0;
+    HKEY debug = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", &disposition);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    ASSERT_EQ(SetDword(debug, "Left", 17), ERROR_SUCCESS);
+
+    for (const char* path : {"Software", "Software\\Zelmo", "Software\\Zelmo\\Debug"}) {
+        HKEY key = 0;
+        EXPECT_EQ(Open(HKEY_CURRENT_USER, path, &key), ERROR_SUCCESS) << path;
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS) << path;
+    }
+
+    HKEY again = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", &disposition);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    HKEY software = Create(HKEY_CURRENT_USER, "Software", &disposition);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    HKEY relative = Create(software, "Zelmo\\Debug", &disposition);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    for (HKEY key : {again, relative}) {
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(key, "Left", &left), ERROR_SUCCESS);
+        EXPECT_EQ(left, 17u);
+    }
+
+    // The same name below another parent is another key.
+    HKEY other = Create(software, "Other\\Debug", &disposition);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    DWORD left = 0;
+    EXPECT_EQ(GetDword(other, "Left", &left), ERROR_FILE_NOT_FOUND);
+
+    // Neither the disposition nor the path is required.
+    HKEY self = Create(debug, nullptr);
+    EXPECT_EQ(GetDword(self, "Left", &left), ERROR_SUCCESS);
+    EXPECT_EQ(left, 17u);
+
+    for (HKEY key : {debug, again, software, relative, other, self})
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryKeys, PathsWithEmptyNamesAreRejected) {
+    for (const char* path : {"\\Software", "Software\\\\Zelmo", "\\"}) {
+        SCOPED_TRACE(path);
+        HKEY key = 0;
+        EXPECT_EQ(Open(HKEY_CURRENT_USER, path, &key), ERROR_BAD_PATHNAME);
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_BAD_PATHNAME);
+        EXPECT_EQ(key, 0u);
+    }
+    EXPECT_FALSE(fs::exists(store_));
+
+    // A trailing backslash names the key before it.
+    DWORD disposition = 0;
+    HKEY created = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\", &disposition);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    HKEY opened = 0;
+    EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo", &opened), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(created, "Top", 5), ERROR_SUCCESS);
+    DWORD top = 0;
+    EXPECT_EQ(GetDword(opened, "Top", &top), ERROR_SUCCESS);
+    EXPECT_EQ(top, 5u);
+}
+
+TEST_F(RegistryKeys, NamesAreCaseInsensitiveAndKeepTheCaseTheyWereCreatedWith) {
+    HKEY debug = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug");
+    ASSERT_EQ(SetDword(debug, "Left", 1), ERROR_SUCCESS);
+
+    HKEY upper = 0;
+    ASSERT_EQ(Open(HKEY_CURRENT_USER, "SOFTWARE\\zelmo\\DEBUG", &upper), ERROR_SUCCESS);
+    DWORD value = 0;
+    EXPECT_EQ(GetDword(upper, "LEFT", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 1u);
+
+    DWORD disposition = 0;
+    HKEY lower = Create(HKEY_CURRENT_USER, "software\\ZELMO\\debug", &disposition);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    ASSERT_EQ(SetDword(lower, "lEfT", 2), ERROR_SUCCESS);
+    EXPECT_EQ(GetDword(debug, "Left", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 2u);
+
+    EXPECT_EQ(StoredNames(store_, "SELECT name FROM keys ORDER BY id"),
+              (std::vector<std::string>{"Software", "Zelmo", "Debug"}));
+    EXPECT_EQ(StoredNames(store_, "SELECT name FROM key_values"), std::vector<std::string>{"Left"});
+    for (HKEY key : {debug, upper, lower}) EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+struct ValueCase {
+    const char* name;
+    DWORD type;
+    Bytes data;
+};
+
+TEST_F(RegistryValues, KeepTheirTypeAndBytesAndReportTheSizeTheyNeed) {
+    const ValueCase cases[] = {
+        {"Number", REG_DWORD, {0x78, 0x56, 0x34, 0x12}},
+        {"Text", REG_SZ, {'Z', 'e', 'l', 'm', 'o', 0}},
+        {"Blob", REG_BINARY, {0x00, 0xFF, 0x00, 0x80, 0x7F}},
+        {"Empty", REG_BINARY, {}},
+        {"Typeless", REG_NONE, {0x01}},
+    };
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\Values");
+    for (const auto& c : cases)
+        ASSERT_EQ(RegSetValueExA(key, c.name, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())),
+                  ERROR_SUCCESS)
+            << c.name;
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto size = static_cast<DWORD>(c.data.size());
+
+        DWORD type = 999, needed = 999;
+        ASSERT_EQ(RegQueryValueExA(key, c.name, nullptr, &type, nullptr, &needed), ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(needed, size);
+
+        // One byte more than needed shows that only the value's bytes are written.
+        constexpr BYTE untouched = 0xA5;
+        Bytes buffer(size + 1, untouched);
+        DWORD given = size + 1;
+        type = 999;
+        ASSERT_EQ(RegQueryValueExA(key, c.name, nullptr, &type, buffer.data(), &given), ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(given, size);
+        EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + size), c.data);
+        EXPECT_EQ(buffer[size], untouched);
+
+        if (size > 0) {
+            given = size - 1;
+            type = 999;
+            EXPECT_EQ(RegQueryValueExA(key, c.name, nullptr, &type, buffer.data(), &given), ERROR_MORE_DATA);
+            EXPECT_EQ(given, size);
+            EXPECT_EQ(type, c.type);
+        }
+        // Neither the type nor the size is required.
+        EXPECT_EQ(RegQueryValueExA(key, c.name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryValues, DwordIsStoredAsFourLittleEndianBytes) {
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Number", 0x12345678), ERROR_SUCCESS);
+    std::array<BYTE, 4> bytes{};
+    DWORD size = bytes.size();
+    DWORD type = REG_NONE;
+    ASSERT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "Number", nullptr, &type, bytes.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(bytes, (std::array<BYTE, 4>{0x78, 0x56, 0x34, 0x12}));
+}
+
+TEST_F(RegistryValues, EmptyAndNullNamesAreTheDefaultValue) {
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Zelmo");
+    ASSERT_EQ(SetDword(key, nullptr, 3), ERROR_SUCCESS);
+    DWORD value = 0;
+    EXPECT_EQ(GetDword(key, "", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 3u);
+    ASSERT_EQ(SetDword(key, "", 4), ERROR_SUCCESS);
+    EXPECT_EQ(GetDword(key, nullptr, &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 4u);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryValues, StoringAgainReplacesTheTypeToo) {
+    const BYTE text[] = "wide";
+    ASSERT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "Width", 0, REG_SZ, text, sizeof text), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Width", 250), ERROR_SUCCESS);
+    DWORD width = 0;
+    EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Width", &width), ERROR_SUCCESS);
+    EXPECT_EQ(width, 250u);
+}
+
+TEST_F(RegistryValues, PersistAcrossAFreshOpen) {
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug");
+    ASSERT_EQ(SetDword(key, "Height", 335), ERROR_SUCCESS);
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+
+    ASSERT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", &key), ERROR_SUCCESS);
+    DWORD height = 0;
+    EXPECT_EQ(GetDword(key, "Height", &height), ERROR_SUCCESS);
+    EXPECT_EQ(height, 335u);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryValues, MissingPointersAreRejected) {
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+    BYTE buffer[4];
+    EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "Left", nullptr, nullptr, buffer, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "Left", 0, REG_DWORD, nullptr, 4), ERROR_INVALID_PARAMETER);
+    DWORD left = 0;
+    EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
+    EXPECT_EQ(left, 1u);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, nullptr, nullptr),
+              ERROR_INVALID_PARAMETER);
+}
+
+struct AccessCase {
+    const char* name;
+    REGSAM access;
+    LONG query, set, create;
+};
+
+TEST_F(RegistryAccess, EachCallNeedsItsRightOnTheHandle) {
+    constexpr LONG ok = ERROR_SUCCESS, denied = ERROR_ACCESS_DENIED;
+    const AccessCase cases[] = {
+        {"KEY_READ", KEY_READ, ok, denied, denied},
+        {"KEY_WRITE", KEY_WRITE, denied, ok, ok},
+        {"KEY_QUERY_VALUE", KEY_QUERY_VALUE, ok, denied, denied},
+        {"KEY_SET_VALUE", KEY_SET_VALUE, denied, ok, denied},
+        {"KEY_CREATE_SUB_KEY", KEY_CREATE_SUB_KEY, denied, denied, ok},
+        {"KEY_READ | KEY_WRITE", KEY_READ | KEY_WRITE, ok, ok, ok},
+        {"KEY_ALL_ACCESS", KEY_ALL_ACCESS, ok, ok, ok},
+        {"no rights", 0, denied, denied, denied},
+    };
+    HKEY all = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug");
+    DWORD stored = 1;
+    ASSERT_EQ(SetDword(all, "Left", stored), ERROR_SUCCESS);
+    DWORD written = stored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HKEY key = 0;
+        ASSERT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", &key, c.access), ERROR_SUCCESS);
+        DWORD value = 0;
+        EXPECT_EQ(GetDword(key, "Left", &value), c.query);
+        EXPECT_EQ(SetDword(key, "Left", ++written), c.set);
+        if (c.set == ok) stored = written;
+        EXPECT_EQ(GetDword(all, "Left", &value), ERROR_SUCCESS);
+        EXPECT_EQ(value, stored);
+
+        HKEY sub = 0;
+        EXPECT_EQ(RegCreateKeyExA(key, c.name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                  nullptr, &sub, nullptr),
+                  c.create);
+        EXPECT_EQ(RegOpenKeyExA(all, c.name, 0, KEY_READ, &sub), c.create == ok ? ok : ERROR_FILE_NOT_FOUND);
+        RegCloseKey(sub);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(RegCloseKey(all), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryAccess, HandlesThatAreNotOpenAreRejected) {
+    HKEY closed = Create(HKEY_CURRENT_USER, "Software");
+    ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
+    const struct {
+        const char* name;
+        HKEY key;
+    } cases[] = {
+        {"zero", 0},
+        {"never opened", 0x7FFFFFFE},
+        {"closed", closed},
+        {"HKEY_LOCAL_MACHINE", 0x80000002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HKEY key = 0;
+        DWORD size = 0;
+        EXPECT_EQ(RegOpenKeyExA(c.key, "Software", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegCreateKeyExA(c.key, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegQueryValueExA(c.key, "Left", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(SetDword(c.key, "Left", 1), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegCloseKey(c.key), ERROR_INVALID_HANDLE);
+    }
+    // The predefined key cannot be closed away.
+    EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+}
+
+struct PlaceCase {
+    const char* name;
+    // Unset when null; a leading '@' stands for the case's own directory.
+    const char* zelmoRegistry;
+    const char* xdgConfigHome;
+    const char* home;
+    const char* expected;
+};
+
+TEST_F(RegistryStore, ItsPlaceFollowsTheEnvironment) {
+    const PlaceCase cases[] = {
+        {"override", "@/custom/deep/store.db", "@/xdg", "@/home", "@/custom/deep/store.db"},
+        {"empty override", "", "@/xdg", "@/home", "@/xdg/zelmo/registry.sqlite3"},
+        {"XDG directory", nullptr, "@/xdg", "@/home", "@/xdg/zelmo/registry.sqlite3"},
+        {"no XDG directory", nullptr, nullptr, "@/home", "@/home/.config/zelmo/registry.sqlite3"},
+        {"empty XDG directory", nullptr, "", "@/home", "@/home/.config/zelmo/registry.sqlite3"},
+        {"relative XDG directory", nullptr, "xdg", "@/home", "@/home/.config/zelmo/registry.sqlite3"},
+    };
+    const fs::path startDirectory = fs::current_path();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string caseDir = dir_ + "/" + c.name;
+        fs::create_directories(caseDir);
+        // A relative directory that is wrongly used lands here, not in the build tree.
+        fs::current_path(caseDir);
+        auto place = [&](const char* value) -> std::optional<std::string> {
+            if (!value) return std::nullopt;
+            return value[0] == '@' ? caseDir + (value + 1) : std::string(value);
+        };
+        SetEnvironment("ZELMO_REGISTRY", place(c.zelmoRegistry));
+        SetEnvironment("XDG_CONFIG_HOME", place(c.xdgConfigHome));
+        SetEnvironment("HOME", place(c.home));
+
+        ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 9), ERROR_SUCCESS);
+        const std::string expected = *place(c.expected);
+        EXPECT_TRUE(fs::is_regular_file(expected)) << expected;
+        EXPECT_EQ(ModeOf(fs::path(expected).parent_path()), 0700u);
+        // The same store is read back, and no other was made beside it.
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
+        EXPECT_EQ(left, 9u);
+        std::size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(caseDir)) files += entry.is_regular_file();
+        EXPECT_EQ(files, 1u);
+        fs::current_path(startDirectory);
+    }
+
+    // Without an override or a home directory there is nowhere to keep it.
+    for (const char* name : {"ZELMO_REGISTRY", "XDG_CONFIG_HOME", "HOME"}) unsetenv(name);
+    EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 9), ERROR_REGISTRY_IO_FAILED);
+    DWORD left = 0;
+    EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_REGISTRY_IO_FAILED);
+}
+
+TEST_F(RegistryStore, IsPrivateToItsOwnerWhateverTheUmask) {
+    // 0277 takes the owner's own rights away from what is created.
+    for (mode_t mask : {0000, 0022, 0277}) {
+        SCOPED_TRACE(mask);
+        const std::string directory = dir_ + "/umask" + std::to_string(mask) + "/zelmo";
+        const std::string store = directory + "/registry.sqlite3";
+        setenv("ZELMO_REGISTRY", store.c_str(), 1);
+        mode_t previous = umask(mask);
+        LONG result = SetDword(HKEY_CURRENT_USER, "Left", 1);
+        umask(previous);
+        ASSERT_EQ(result, ERROR_SUCCESS);
+        EXPECT_EQ(ModeOf(store), 0600u);
+        EXPECT_EQ(ModeOf(directory), 0700u);
+        EXPECT_EQ(ModeOf(fs::path(directory).parent_path()), 0700u);
+    }
+}
+
+// A store with a value, made by the registry itself, then changed by change.
+std::string DamagedStore(const std::string& store, void (*change)(std::string& bytes)) {
+    EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+    std::string bytes = ReadFile(store);
+    change(bytes);
+    return bytes;
+}
+
+struct DamageCase {
+    const char* name;
+    std::string (*make)(const std::string& store);
+};
+
+// Names the case in test names.
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+class RegistryDamagedStore : public RegistryTest, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(RegistryDamagedStore, FailsEveryCallAndIsLeftAsItWas) {
+    WriteFile(store_, GetParam().make(store_));
+    const std::string before = ReadFile(store_);
+    ASSERT_FALSE(before.empty());
+    const ino_t inode = InodeOf(store_);
+
+    HKEY key = 0;
+    DWORD size = 0;
+    EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software", &key), ERROR_BADDB);
+    EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "Left", nullptr, nullptr, nullptr, &size), ERROR_BADDB);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_BADDB);
+    EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 2), ERROR_BADDB);
+
+    EXPECT_EQ(InodeOf(store_), inode);
+    EXPECT_TRUE(ReadFile(store_) == before) << "the store's bytes changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, RegistryDamagedStore,
+    testing::Values(
+        DamageCase{"Text", [](const std::string&) { return std::string("not a database\n"); }},
+        DamageCase{"Noise", [](const std::string&) { return Noise(8192); }},
+        DamageCase{"HeaderThenNoise",
+                   [](const std::string&) { return std::string("SQLite format 3", 16) + Noise(8176); }},
+        DamageCase{"DamagedSchemaPage",
+                   [](const std::string& store) {
+                       return DamagedStore(store, [](std::string& bytes) {
+                           // Page 1 below the file header holds the table of tables.
+                           bytes.replace(100, 400, Noise(400));
+                       });
+                   }},
+        DamageCase{"LaterFormat",
+                   [](const std::string& store) {
+                       return DamagedStore(store, [](std::string& bytes) {
+                           bytes[63] = 9;  // the low byte of the user version
+                       });
+                   }},
+        DamageCase{"OtherProgramsDatabase",
+                   [](const std::string& store) {
+                       sqlite3* db = nullptr;
+                       EXPECT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+                       EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('x');",
+                                              nullptr, nullptr, nullptr),
+                                 SQLITE_OK);
+                       sqlite3_close(db);
+                       return ReadFile(store);
+                   }}));
+
+// A file that must come through unchanged: its bytes, or none when it must
+// not come to exist.
+struct Kept {
+    std::string path;
+    std::optional<std::string> bytes;
+};
+
+struct UnreadableCase {
+    const char* name;
+    bool bypassedByRoot;  // file permissions do not hold for root
+    LONG read, write;
+    Kept (*make)(const std::string& dir, const std::string& store);
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class RegistryUnreadableStore : public RegistryTest, public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(RegistryUnreadableStore, FailsQuietlyAndIsLeftAsItWas) {
+    const UnreadableCase& c = GetParam();
+    if (c.bypassedByRoot && geteuid() == 0) GTEST_SKIP() << "root reads and writes whatever the permissions";
+    const Kept kept = c.make(dir_, store_);
+
+    HKEY key = 0;
+    DWORD size = 0;
+    EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software", &key), c.read);
+    EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "Left", nullptr, nullptr, nullptr, &size), c.read);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              c.write);
+    EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 2), c.write);
+
+    if (!kept.bytes) {
+        EXPECT_FALSE(fs::exists(kept.path)) << kept.path;
+        return;
+    }
+    chmod(kept.path.c_str(), 0600);
+    EXPECT_TRUE(ReadFile(kept.path) == *kept.bytes) << "the bytes of " << kept.path << " changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, RegistryUnreadableStore,
+    testing::Values(
+        UnreadableCase{"ParentIsAFile", false, ERROR_REGISTRY_IO_FAILED, ERROR_REGISTRY_IO_FAILED,
+                       [](const std::string& dir, const std::string&) {
+                           const std::string file = dir + "/config";
+                           WriteFile(file, "a file, not a directory");
+                           setenv("ZELMO_REGISTRY", (file + "/registry.sqlite3").c_str(), 1);
+                           return Kept{file, ReadFile(file)};
+                       }},
+        UnreadableCase{"StoreIsADirectory", false, ERROR_REGISTRY_IO_FAILED, ERROR_REGISTRY_IO_FAILED,
+                       [](const std::string&, const std::string& store) {
+                           fs::create_directory(store);
+                           WriteFile(store + "/note", "kept");
+                           return Kept{store + "/note", "kept"};
+                       }},
+        UnreadableCase{"FileWithoutReadPermission", true, ERROR_REGISTRY_IO_FAILED, ERROR_REGISTRY_IO_FAILED,
+                       [](const std::string&, const std::string& store) {
+                           EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+                           Kept kept{store, ReadFile(store)};
+                           chmod(store.c_str(), 0);
+                           return kept;
+                       }},
+        UnreadableCase{"ReadOnlyDirectory", true, ERROR_FILE_NOT_FOUND, ERROR_REGISTRY_IO_FAILED,
+                       [](const std::string& dir, const std::string&) {
+                           const std::string directory = dir + "/locked";
+                           fs::create_directory(directory);
+                           chmod(directory.c_str(), 0500);
+                           setenv("ZELMO_REGISTRY", (directory + "/registry.sqlite3").c_str(), 1);
+                           return Kept{directory + "/registry.sqlite3", std::nullopt};
+                       }}));
+
+constexpr int valuesPerWriter = 100;
+
+// Creates the shared key and stores valuesPerWriter values, each in a write
+// of its own. Returns the key's disposition, or 0 when anything failed.
+int WriteMany(int writer) {
+    DWORD disposition = 0;
+    HKEY key = 0;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zelmo\\Race", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS)
+        return 0;
+    for (int i = 0; i < valuesPerWriter; ++i) {
+        std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
+        if (SetDword(key, name.c_str(), writer * 1000 + i) != ERROR_SUCCESS) return 0;
+    }
+    RegCloseKey(key);
+    return static_cast<int>(disposition);
+}
+
+// Both writers wait on the pipe, so that they start together when it closes.
+std::vector<int> RunInProcesses() {
+    int gate[2];
+    EXPECT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int writer = 1; writer <= 2; ++writer) {
+        pid_t child = fork();
+        if (child == 0) {
+            close(gate[1]);
+            char byte;
+            (void)!read(gate[0], &byte, 1);
+            _exit(WriteMany(writer));
+        }
+        EXPECT_GT(child, 0);
+        children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    std::vector<int> results;
+    for (pid_t child : children) {
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        results.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    return results;
+}
+
+std::vector<int> RunInThreads() {
+    std::vector<int> results(2);
+    std::thread first([&] { results[0] = WriteMany(1); });
+    std::thread second([&] { results[1] = WriteMany(2); });
+    first.join();
+    second.join();
+    return results;
+}
+
+struct WritersCase {
+    const char* name;
+    std::vector<int> (*run)();
+};
+
+TEST_F(RegistryConcurrency, TwoWritersAtOnceLoseNothing) {
+    const WritersCase cases[] = {{"processes", RunInProcesses}, {"threads", RunInThreads}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string store = dir_ + "/" + c.name + ".sqlite3";
+        setenv("ZELMO_REGISTRY", store.c_str(), 1);
+        std::vector<int> results = c.run();
+        // Exactly one of them made the key.
+        EXPECT_EQ(std::multiset<int>(results.begin(), results.end()),
+                  (std::multiset<int>{REG_CREATED_NEW_KEY, REG_OPENED_EXISTING_KEY}));
+
+        // Read back here: the values written by other processes are in the store.
+        HKEY key = 0;
+        ASSERT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo\\Race", &key, KEY_READ), ERROR_SUCCESS);
+        int present = 0;
+        for (int writer = 1; writer <= 2; ++writer) {
+            for (int i = 0; i < valuesPerWriter; ++i) {
+                std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
+                DWORD value = 0;
+                if (GetDword(key, name.c_str(), &value) == ERROR_SUCCESS &&
+                    value == static_cast<DWORD>(writer * 1000 + i))
+                    ++present;
+            }
+        }
+        EXPECT_EQ(present, 2 * valuesPerWriter);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    }
+}
+
+}  // namespace
