@@ -68,6 +68,9 @@ void TControl::SetParent(TWinControl* parent) {
     if (parent_) {
         parent_->Invalidate();
         parent_->RemoveControl(this);
+        // A windowed control taken off its parent keeps its window, unshown.
+        auto* self = windowed_ ? static_cast<TWinControl*>(this) : nullptr;
+        if (self && self->widget_ && !parent) qtbackend::SetWidgetParent(self->widget_, nullptr);
     }
     if (parent) {
         parent->InsertControl(this);
@@ -328,10 +331,6 @@ void TWinControl::RemoveControl(TControl* control) {
     auto it = std::find(controls_.begin(), controls_.end(), control);
     if (it != controls_.end()) controls_.erase(it);
     control->parent_ = nullptr;
-    if (control->IsWindowed()) {
-        auto* child = static_cast<TWinControl*>(control);
-        if (child->widget_ && !child->Destroying()) qtbackend::SetWidgetParent(child->widget_, nullptr);
-    }
 }
 
 qtbackend::Widget* TWinControl::Widget() {

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "tests/elements/WindowFixture.h"
+#include "tests/elements/window/WindowFixture.h"
 
 namespace {
 

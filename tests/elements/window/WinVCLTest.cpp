@@ -1,4 +1,4 @@
-#include "tests/elements/WindowFixture.h"
+#include "tests/elements/window/WindowFixture.h"
 
 #include "platform/vcl/ExtCtrls.h"
 
