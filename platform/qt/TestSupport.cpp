@@ -1,6 +1,9 @@
 #include "platform/qt/TestSupport.h"
 
 #include <QApplication>
+#include <QIcon>
+
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -166,6 +169,25 @@ std::string ToolTipAt(TWinControl* control, int x, int y) {
     QHelpEvent e(QEvent::ToolTip, QPoint(x, y), w->mapToGlobal(QPoint(x, y)));
     QCoreApplication::sendEvent(w, &e);
     return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
+std::vector<int> IconSizes(HICON icon) {
+    std::vector<int> sizes;
+    for (QSize size : qtbackend::IconOf(icon).availableSizes()) sizes.push_back(size.width());
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+bool IconHasAlpha(HICON icon) {
+    QIcon qicon = qtbackend::IconOf(icon);
+    if (qicon.isNull()) return false;
+    for (QSize size : qicon.availableSizes())
+        if (!qicon.pixmap(size).toImage().hasAlphaChannel()) return false;
+    return true;
+}
+
+bool ApplicationIconIs(HICON icon) {
+    return QApplication::windowIcon().cacheKey() == qtbackend::IconOf(icon).cacheKey();
 }
 
 COLORREF PixelOf(TWinControl* control, int x, int y) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/Windows.h"
 
@@ -63,6 +64,13 @@ void ProcessEvents(int milliseconds = 0);
 // The tooltip the window would show with the pointer resting at (x, y);
 // empty when none.
 std::string ToolTipAt(TWinControl* control, int x, int y);
+
+// The sizes of an icon's images, smallest first, and whether every image
+// has 32-bit colour with alpha.
+std::vector<int> IconSizes(HICON icon);
+bool IconHasAlpha(HICON icon);
+// The icon the toolkit gives new windows, as an icon of the application's.
+bool ApplicationIconIs(HICON icon);
 
 // What the toolkit window shows and is.
 COLORREF PixelOf(TWinControl* control, int x, int y);
