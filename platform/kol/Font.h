@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/AnsiString.h"
+#include "platform/win32/Gdi.h"
 
 namespace kol {
 
@@ -16,6 +17,12 @@ inline constexpr std::uint8_t fsStrikeOut = 8;
 
 class TFont {
 public:
+    TFont() = default;
+    // A copy describes the same font and makes its own handle.
+    TFont(const TFont& other);
+    TFont& operator=(const TFont& other);
+    ~TFont();
+
     AnsiString FontName;
     // Pixels; negative is the character height, positive the cell height,
     // 0 the device's default.
@@ -34,6 +41,18 @@ public:
     // below 700 to 700, not bold drops a weight of 700 or more to the
     // default; the other bits set italic, underline and strike-out.
     void SetFontStyle(std::uint8_t style);
+
+    // The font as a GDI font for SelectObject, owned by this object. Made on
+    // first use and made again when the description has changed since;
+    // 0 when the platform cannot make fonts (no toolkit application yet).
+    HFONT Handle();
+
+private:
+    LOGFONTA Describe() const;
+    void FreeHandle();
+
+    HFONT handle_ = 0;
+    LOGFONTA made_{};  // what handle_ was made from
 };
 
 // A font with the library's defaults.

@@ -85,4 +85,42 @@ void SetWidgetMinimized(Widget* widget, bool minimized);
 bool WidgetMinimized(Widget* widget);
 void SetWidgetIcon(Widget* widget, HICON icon);
 
+// ---- Tool bars ---------------------------------------------------------------
+
+// A button inside the window of a tool bar; its click comes to the bar's
+// control as WM_COMMAND with the button's command id.
+struct ToolButton;
+ToolButton* CreateToolButton(Widget* bar, WORD commandId);
+void DestroyToolButton(ToolButton* button);
+// The text the button shows and the name accessibility gives it.
+void SetToolButtonText(ToolButton* button, const std::string& utf8Text, const std::string& utf8Name);
+void SetToolButtonToolTip(ToolButton* button, const std::string& utf8);
+void SetToolButtonEnabled(ToolButton* button, bool enabled);
+void SetToolButtonVisible(ToolButton* button, bool visible);
+void SetToolButtonGeometry(ToolButton* button, int left, int top, int width, int height);
+// The width a tool button needs to show the text.
+int ToolButtonFitWidth(const std::string& utf8Text);
+
+// ---- List views ----------------------------------------------------------------
+
+// The window of a list view, with the toolkit's list inside it. captionEdited
+// hears of a caption that the user has edited in place.
+Widget* CreateListView(TWinControl* control, TMethod<void(int row, const std::string& utf8)> captionEdited);
+void SetListViewColumnCount(Widget* view, int count);
+void SetListViewColumn(Widget* view, int column, const std::string& utf8Caption, int width, int minWidth);
+// The width the column has now, after the user's dragging.
+int ListViewColumnWidth(Widget* view, int column);
+void InsertListViewRow(Widget* view, int row);
+void DeleteListViewRow(Widget* view, int row);
+void SetListViewCell(Widget* view, int row, int column, const std::string& utf8);
+// -1 when no row is selected.
+int ListViewSelectedRow(Widget* view);
+void SetListViewSelectedRow(Widget* view, int row);
+void SetListViewOptions(Widget* view, bool report, bool readOnly, bool rowSelect);
+
+// ---- Clipboard -------------------------------------------------------------------
+
+std::string ClipboardText();
+void SetClipboardText(const std::string& utf8);
+
 }  // namespace qtbackend

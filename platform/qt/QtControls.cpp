@@ -90,11 +90,13 @@ bool Widget::event(QEvent* e) {
     switch (e->type()) {
     case QEvent::Paint: {
         QPainter painter(this);
-        HDC dc = CreatePainterDC(&painter, c->HandleAllocated() ? c->Handle() : 0);
+        HWND window = c->HandleAllocated() ? c->Handle() : 0;
+        HDC dc = CreatePainterDC(&painter, window);
         c->SetPaintDC(dc);
         c->Perform(WM_PAINT, 0, 0);
         if (control) c->SetPaintDC(0);
         DestroyDC(dc);
+        PaintWindowLayers(window, painter);
         return true;
     }
     case QEvent::Resize:
@@ -160,6 +162,10 @@ bool Widget::event(QEvent* e) {
         return true;
     default: return QWidget::event(e);
     }
+}
+
+void SendCommand(Widget* widget, WORD id) {
+    if (widget->control) widget->control->Perform(WM_COMMAND, id, 0);
 }
 
 Widget* CreateWidget(TWinControl* control, bool topLevel) { return new Widget(control, topLevel); }

@@ -26,6 +26,10 @@ struct Widget : QWidget {
     bool topmost = false;
 };
 
+// Tells a control of a notification of a toolkit widget inside its window
+// (a tool button's click), as WM_COMMAND with the id in the low word.
+void SendCommand(Widget* widget, WORD id);
+
 // A device context draws with a painter that somebody else owns (a paint
 // event's, a bitmap's), or with none (the screen: nothing is drawn).
 // dpiX/dpiY 0 mean the screen's resolution.
@@ -34,6 +38,13 @@ void DestroyDC(HDC dc);
 // Gives a device context another painter (none: it draws nothing).
 void SetDCPainter(HDC dc, QPainter* painter);
 QPainter* PainterOf(HDC dc);
+// Called by a window's paint event when its WM_PAINT is done: draws over it
+// what the window's own device contexts (GetDC) drew since, once.
+void PaintWindowLayers(HWND window, QPainter& painter);
+
+// The toolkit window of a window handle; null for a bad handle or a window
+// that has none.
+Widget* WidgetOfWindow(HWND window);
 
 QIcon IconOf(HICON icon);
 

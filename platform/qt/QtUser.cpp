@@ -116,6 +116,11 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
 
 namespace qtbackend {
 
+Widget* WidgetOfWindow(HWND window) {
+    Window* w = Windows().Find(window);
+    return w ? w->widget : nullptr;
+}
+
 QIcon IconOf(HICON icon) {
     QIcon* found = Icons().Find(icon);
     return found ? *found : QIcon();

@@ -1,7 +1,9 @@
-// Common controls: the cool bar with its bands, the tab container.
+// Common controls: the cool bar with its bands, the tab container, the tool
+// bar with its buttons, the list view.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/Controls.h"
@@ -57,4 +59,219 @@ class TTabControl : public TWinControl {
 public:
     explicit TTabControl(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 289, 193); }
     TStringList Tabs;
+};
+
+// ---- Tool bars ---------------------------------------------------------------
+
+namespace qtbackend {
+struct ToolButton;
+}
+
+class TToolBar;
+
+// A button of a tool bar. The bar's window shows it as a button of its own,
+// as a native tool bar does, so the class library keeps it as a graphic
+// control that the bar places in a row and whose clicks the bar reports.
+class TToolButton : public TGraphicControl {
+public:
+    explicit TToolButton(TComponent* owner);
+    ~TToolButton() override;
+
+    const AnsiString& Caption() const { return Text(); }
+    void SetCaption(const AnsiString& caption) { SetText(caption); }
+    // Takes the width its caption needs instead of the bar's button width.
+    void SetAutoSize(bool value);
+
+    void SetParent(TWinControl* parent) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetText(const AnsiString& text) override;
+    void SetHint(const AnsiString& hint) override;
+    void SetShowHint(bool value) override;
+    void SetVisible(bool value) override;
+    void SetEnabled(bool value) override;
+
+    // The layer's own: the button as the bar's window shows it.
+    qtbackend::ToolButton* NativeButton() const { return native_; }
+
+private:
+    friend class TToolBar;
+    TToolBar* Bar() const;
+    void CreateNative();
+    void DestroyNative();
+    void UpdateNative();
+
+    qtbackend::ToolButton* native_ = nullptr;
+    WORD commandId_ = 0;
+};
+
+// A row of tool buttons along the top of its parent.
+class TToolBar : public TWinControl {
+public:
+    explicit TToolBar(TComponent* owner);
+
+    bool ShowCaptions() const { return showCaptions_; }
+    void SetShowCaptions(bool value);
+    int ButtonWidth() const { return buttonWidth_; }
+    void SetButtonWidth(int value);
+    int ButtonHeight() const { return buttonHeight_; }
+    void SetButtonHeight(int value);
+    // Makes the bar as high as its buttons.
+    void SetAutoSize(bool value);
+    void SetShowHint(bool value) override;
+
+    // Places the buttons left to right in the order of their Left, each as
+    // wide as ButtonWidth or, sizing itself, as its caption needs.
+    void ArrangeButtons();
+
+    void Dispatch(TMessage& message) override;
+
+protected:
+    void CreateWidget() override;
+
+private:
+    friend class TToolButton;
+    WORD NextCommandId() { return ++lastCommandId_; }
+
+    bool showCaptions_ = false;
+    int buttonWidth_ = 23;
+    int buttonHeight_ = 22;
+    bool arranging_ = false;
+    WORD lastCommandId_ = 0;
+};
+
+// ---- List views ---------------------------------------------------------------
+
+class TListView;
+
+class TListColumn {
+public:
+    const AnsiString& Caption() const { return caption_; }
+    void SetCaption(const AnsiString& caption);
+    // The width the column has now: the user may have dragged its edge.
+    int Width() const;
+    void SetWidth(int width);
+    // The user cannot make the column narrower.
+    int MinWidth() const { return minWidth_; }
+    void SetMinWidth(int width);
+    int Index() const { return index_; }
+
+private:
+    friend class TListColumns;
+    friend class TListView;
+    TListView* view_ = nullptr;
+    int index_ = 0;
+    AnsiString caption_;
+    int width_ = 50;
+    int minWidth_ = 0;
+};
+
+class TListColumns {
+public:
+    TListColumn* Add();
+    int Count() const { return static_cast<int>(columns_.size()); }
+    TListColumn* Items(int index) const { return columns_[static_cast<std::size_t>(index)].get(); }
+
+private:
+    friend class TListView;
+    TListView* view_ = nullptr;
+    std::vector<std::unique_ptr<TListColumn>> columns_;
+};
+
+class TListItem;
+
+// The texts of an item in the columns after the first.
+class TListSubItems {
+public:
+    int Count() const { return static_cast<int>(texts_.size()); }
+    int Add(const AnsiString& text);
+    const AnsiString& Strings(int index) const { return texts_[static_cast<std::size_t>(index)]; }
+    void SetStrings(int index, const AnsiString& text);
+
+private:
+    friend class TListItem;
+    TListItem* item_ = nullptr;
+    std::vector<AnsiString> texts_;
+};
+
+class TListItem {
+public:
+    TListItem();
+    TListItem(const TListItem&) = delete;
+    TListItem& operator=(const TListItem&) = delete;
+
+    const AnsiString& Caption() const { return caption_; }
+    void SetCaption(const AnsiString& caption);
+    TListSubItems SubItems;
+    int Index() const { return index_; }
+    TListView* ListView() const { return view_; }
+
+private:
+    friend class TListItems;
+    friend class TListSubItems;
+    friend class TListView;
+    TListView* view_ = nullptr;
+    int index_ = 0;
+    AnsiString caption_;
+};
+
+class TListItems {
+public:
+    // Appends an item with an empty caption and no sub-items.
+    TListItem* Add();
+    int Count() const { return static_cast<int>(items_.size()); }
+    TListItem* Item(int index) const { return items_[static_cast<std::size_t>(index)].get(); }
+    void Delete(int index);
+    void Clear();
+
+private:
+    friend class TListView;
+    TListView* view_ = nullptr;
+    std::vector<std::unique_ptr<TListItem>> items_;
+};
+
+enum TViewStyle : std::uint8_t { vsIcon, vsSmallIcon, vsList, vsReport };
+
+// A list of items. In report style it shows a header and one column per
+// entry of Columns: an item's caption, then its sub-items.
+class TListView : public TWinControl {
+public:
+    explicit TListView(TComponent* owner);
+    ~TListView() override;
+
+    TListColumns Columns;
+    TListItems Items;
+
+    TViewStyle ViewStyle() const { return viewStyle_; }
+    void SetViewStyle(TViewStyle style);
+    // Captions cannot be edited in place.
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value);
+    // A click selects and highlights the whole row, not the caption only.
+    bool RowSelect() const { return rowSelect_; }
+    void SetRowSelect(bool value);
+    // The item the user (or SetSelected) selected last; none when none is.
+    TListItem* Selected() const;
+    void SetSelected(TListItem* item);
+
+protected:
+    void CreateWidget() override;
+
+private:
+    friend class TListColumn;
+    friend class TListColumns;
+    friend class TListItem;
+    friend class TListItems;
+    friend class TListSubItems;
+    void ColumnChanged(const TListColumn* column);
+    void ColumnAdded();
+    void CellChanged(int row, int column, const AnsiString& text);
+    void ItemAdded(const TListItem* item);
+    void ItemDeleted(int row);
+    void ApplyOptions();
+    void CaptionEdited(int row, const std::string& utf8);
+
+    TViewStyle viewStyle_ = vsIcon;
+    bool readOnly_ = false;
+    bool rowSelect_ = false;
+    int selected_ = -1;  // while there is no window
 };

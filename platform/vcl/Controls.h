@@ -116,9 +116,9 @@ public:
     bool Enabled() const { return enabled_; }
     virtual void SetEnabled(bool value);
     const AnsiString& Hint() const { return hint_; }
-    void SetHint(const AnsiString& hint);
+    virtual void SetHint(const AnsiString& hint);
     bool ShowHint() const { return showHint_; }
-    void SetShowHint(bool value);
+    virtual void SetShowHint(bool value);
     const AnsiString& Text() const { return text_; }
     virtual void SetText(const AnsiString& text);
     bool AutoSize = false;

@@ -43,6 +43,18 @@ RECT TForm::ClientRect() const {
     return {borderWidth_, borderWidth_, Width() - borderWidth_, Height() - borderWidth_};
 }
 
+namespace {
+bool IsSizeable(TFormBorderStyle style) { return style == bsSizeable || style == bsSizeToolWin; }
+}  // namespace
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    if (IsSizeable(borderStyle_)) {
+        width = std::max(width, GetSystemMetrics(SM_CXMINTRACK));
+        height = std::max(height, GetSystemMetrics(SM_CYMINTRACK));
+    }
+    TWinControl::SetBounds(left, top, width, height);
+}
+
 void TForm::ConstraintsChanged() {
     TControl::ConstraintsChanged();
     ApplyWindowLimits();
@@ -50,11 +62,12 @@ void TForm::ConstraintsChanged() {
 
 void TForm::ApplyWindowLimits() {
     if (!widget_) return;
-    bool sizeable = borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin;
+    bool sizeable = IsSizeable(borderStyle_);
     qtbackend::SetWidgetResizable(widget_, sizeable, borderStyle_ == bsNone);
     if (sizeable)
-        qtbackend::SetWidgetSizeLimits(widget_, Constraints.MinWidth, Constraints.MinHeight, Constraints.MaxWidth,
-                                       Constraints.MaxHeight);
+        qtbackend::SetWidgetSizeLimits(widget_, std::max(Constraints.MinWidth, GetSystemMetrics(SM_CXMINTRACK)),
+                                       std::max(Constraints.MinHeight, GetSystemMetrics(SM_CYMINTRACK)),
+                                       Constraints.MaxWidth, Constraints.MaxHeight);
     else
         qtbackend::SetWidgetSizeLimits(widget_, Width(), Height(), Width(), Height());
 }

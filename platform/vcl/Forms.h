@@ -24,8 +24,12 @@ public:
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int width);
     TMainMenu* Menu = nullptr;
+    // The resolution the form was laid out for; kept, nothing is scaled.
+    int PixelsPerInch = 96;
 
     RECT ClientRect() const override;
+    // A sizeable form is never smaller than the minimum tracking size.
+    void SetBounds(int left, int top, int width, int height) override;
     void SetVisible(bool value) override;
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }

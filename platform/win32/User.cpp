@@ -9,3 +9,14 @@ int MessageBoxA(HWND /*owner*/, const char* text, const char* caption, UINT /*ty
                               CodePageToUtf8(caption ? caption : "", AnsiCodePage));
     return IDOK;
 }
+
+int GetSystemMetrics(int index) {
+    // The smallest size a user can drag a sizeable window to, as a caption
+    // with its buttons needs on Windows: a window never gets smaller, so
+    // that it stays visible and can be grabbed again.
+    switch (index) {
+    case SM_CXMINTRACK: return 112;
+    case SM_CYMINTRACK: return 27;
+    default: return 0;
+    }
+}

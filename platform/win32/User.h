@@ -52,3 +52,8 @@ DWORD GetSysColor(int index);
 inline constexpr HINSTANCE HInstance = 1;
 // An icon from the program's resources by name; 0 when there is none.
 HICON LoadIcon(HINSTANCE instance, const char* name);
+
+inline constexpr int SM_CXMINTRACK = 34;
+inline constexpr int SM_CYMINTRACK = 35;
+// Metrics of the system; 0 for an index the layer does not know.
+int GetSystemMetrics(int index);

@@ -1,0 +1,134 @@
+// Whole-process start of the program, to its first show and to its exit,
+// wall time and peak memory, beside a minimal Qt Widgets program that shows
+// one 400 by 300 window and paints the same scene once. Both run on the X
+// display, are watched with Xlib for their window "Test PaintBoxVCL" and are
+// closed by the window manager's close request.
+//   bench_startup PROGRAM MINIMAL-QT [RUNS]
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+    double showMs = 0, exitMs = 0, peakMiB = 0;
+    int exitCode = -1;
+};
+
+bool IsTheWindow(Display* display, Window window) {
+    char* name = nullptr;
+    bool match = XFetchName(display, window, &name) && name && std::strcmp(name, "Test PaintBoxVCL") == 0;
+    if (name) XFree(name);
+    return match;
+}
+
+void Close(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+Sample RunOnce(Display* display, const char* program) {
+    Sample sample;
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, True);  // forget what earlier runs left
+    auto start = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("ZELMO_REGISTRY", "/tmp/zelmo-bench-registry.sqlite3", 1);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The first map of the titled window is its first show.
+    Window shown = 0;
+    int status = 0;
+    while (!shown) {
+        while (!shown && XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && IsTheWindow(display, event.xmap.window)) shown = event.xmap.window;
+        }
+        if (shown) break;
+        if (waitpid(pid, &status, WNOHANG) == pid || Clock::now() - start > std::chrono::seconds(20)) {
+            std::fprintf(stderr, "bench_startup: %s showed no window\n", program);
+            kill(pid, SIGKILL);
+            std::exit(1);
+        }
+        usleep(200);
+    }
+    sample.showMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    Close(display, shown);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    sample.exitMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    sample.peakMiB = usage.ru_maxrss / 1024.0;
+    sample.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return sample;
+}
+
+Sample Median(std::vector<Sample> samples) {
+    auto pick = [&](auto field) {
+        std::vector<double> values;
+        for (auto& s : samples) values.push_back(s.*field);
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    Sample m;
+    m.showMs = pick(&Sample::showMs);
+    m.exitMs = pick(&Sample::exitMs);
+    m.peakMiB = pick(&Sample::peakMiB);
+    m.exitCode = 0;
+    for (auto& s : samples)
+        if (s.exitCode != 0) m.exitCode = s.exitCode;
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_startup PROGRAM MINIMAL-QT [RUNS]\n");
+        return 2;
+    }
+    int runs = argc > 3 ? std::atoi(argv[3]) : 11;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "bench_startup: no X display\n");
+        return 1;
+    }
+    std::vector<Sample> program, floor;
+    for (int i = 0; i < runs; ++i) {
+        program.push_back(RunOnce(display, argv[1]));
+        floor.push_back(RunOnce(display, argv[2]));
+    }
+    Sample p = Median(program), f = Median(floor);
+    std::printf("Start of the whole process, median of %d runs each (wall time, peak resident memory):\n", runs);
+    std::printf("  %-22s first show %6.1f ms   exit %6.1f ms   peak %5.1f MiB   exit code %d\n", "program", p.showMs,
+                p.exitMs, p.peakMiB, p.exitCode);
+    std::printf("  %-22s first show %6.1f ms   exit %6.1f ms   peak %5.1f MiB\n", "minimal Qt program", f.showMs,
+                f.exitMs, f.peakMiB);
+    std::printf("  ratio: wall time to exit %.2fx (goal <= 1.5x), peak memory %.2fx (goal <= 1.3x)\n",
+                p.exitMs / f.exitMs, p.peakMiB / f.peakMiB);
+    XCloseDisplay(display);
+    return p.exitCode == 0 ? 0 : 1;
+}

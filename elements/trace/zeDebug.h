@@ -1,0 +1,98 @@
+// The trace element and the debug window.
+//
+// A trace element sits on a link: every value that passes is shown on a row
+// of the one debug window of the process, as text with its kind and a
+// running count, may be kept in a bounded log, and goes on unchanged. The
+// window is a topmost tool window that remembers its place in the registry.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Registry.h"
+#include "runtime/Share.h"
+
+// The lines a trace point keeps, oldest first.
+using TTraceLog = std::vector<AnsiString>;
+
+class TZEDebug : public TObject {
+public:
+    std::int32_t Row1 = 0, Row2 = 0, Row3 = 0;  // -1: the point has no row
+    std::int32_t Count1 = 0, Count2 = 0, Count3 = 0;
+    // Only when LogSize was above 0 at registration.
+    std::unique_ptr<TTraceLog> Log1, Log2, Log3;
+
+    // ---- Properties
+    std::int32_t Delay = 0;  // ms of each pause; 0 also switches recording off
+    bool PauseOnTrace = false;
+    AnsiString PointName1, PointName2, PointName3;  // empty: no row
+    std::int32_t LogSize = 0;
+    AnsiString LogFormat;  // "%time", "%type" and "%data" are filled in
+
+    // ---- Output events
+    TPointLink OnTrace;
+
+    // Called once, after the properties: opens the debug window and gives
+    // every named point its row (and its log).
+    void RegisterPoints(bool Enabled);
+    // Input of point 1: records the value, then passes it on to OnTrace.
+    void Trace(TData& Data, std::uint16_t Index);
+    // Records one value at a point: count, the row's cells, the log line,
+    // the pause.
+    void RecordTrace(const TData& Value, std::int16_t Row, std::int32_t& Count, TTraceLog* Log);
+};
+
+// The text of a value; a chain shows every value in brackets up to its end
+// or its first empty value.
+AnsiString ChainToText(const TData& Value);
+
+// The registry as the debug window uses it: no key is 0, and every failure
+// reads as 0 or is skipped.
+HKEY OpenKey(HKEY Root, const char* Path);
+HKEY CreateKey(HKEY Root, const char* Path);
+std::int32_t ReadInt(HKEY Key, const char* Name);
+bool WriteInt(HKEY Key, const char* Name, std::int32_t Value);
+void CloseKey(HKEY Key);
+
+inline constexpr char DebugWindowKey[] = "Software\\Zelmo\\Debug";
+
+// The one trace window of the process. It is built by the first Open; the
+// form belongs to the platform application, and when it is freed the window
+// forgets it, so that a later Open builds a new one.
+class TDebugWindow : public TComponent {
+public:
+    TDebugWindow() : TComponent(nullptr) {}
+
+    TForm* DebugForm = nullptr;
+    TToolBar* ToolBar1 = nullptr;
+    TToolButton *btn1 = nullptr, *btn2 = nullptr, *btn3 = nullptr, *btn4 = nullptr;
+    std::int32_t RowCount = 0;
+    bool Popup = false;
+    TListView* List = nullptr;
+
+    // Switches dispatch on and runs the deferred start-up procedures, then
+    // builds and shows the window unless it exists.
+    void Open();
+    // Appends a row with the name and empty cells; its 1-based number, or
+    // -1 when there is no window.
+    std::int32_t AddRow(const AnsiString& Name);
+    void SetValue(std::int32_t Row, const AnsiString& Text);
+    void SetType(std::int32_t Row, const TData& Value);
+    void SetCount(std::int32_t Row, std::int32_t Count);
+    void LoadPosition();
+    void SavePosition(TObject* Sender = nullptr);
+    void TogglePopup(TObject* Sender = nullptr);
+    void CopyValue(TObject* Sender = nullptr);
+    // Closing only hides the window, which saves its place.
+    void FormClose(TObject* Sender, TCloseAction& Action);
+
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    void SetCell(std::int32_t Row, int SubItem, const AnsiString& Text);
+};
+
+extern TDebugWindow DebugWindow;

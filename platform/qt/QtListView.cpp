@@ -1,0 +1,128 @@
+// List views over the toolkit: a standard tree widget without branches inside
+// the control's window, so that the toolkit draws the rows and header and
+// accessibility reports every cell.
+#include <QEvent>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include "platform/qt/Backend.h"
+#include "platform/qt/QtComCtrls.h"
+
+namespace qtbackend {
+
+bool ListTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    return index.column() == 0 && QTreeWidget::edit(index, trigger, event);
+}
+
+ListViewWindow::ListViewWindow(TWinControl* control, TMethod<void(int, const std::string&)> edited)
+    : Widget(control, false), tree(new ListTree(this)), captionEdited(edited) {
+    tree->setRootIsDecorated(false);
+    tree->setItemsExpandable(false);
+    tree->setUniformRowHeights(true);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setAllColumnsShowFocus(true);
+    tree->setColumnCount(0);
+    QHeaderView* header = tree->header();
+    // A list view's columns keep the widths they are given, in their order.
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setMinimumSectionSize(0);
+    QObject::connect(header, &QHeaderView::sectionResized, tree, [this](int column, int, int width) {
+        if (column < static_cast<int>(minWidths.size()) && width < minWidths[static_cast<std::size_t>(column)])
+            tree->header()->resizeSection(column, minWidths[static_cast<std::size_t>(column)]);
+    });
+    QObject::connect(tree, &QTreeWidget::itemChanged, tree, [this](QTreeWidgetItem* item, int column) {
+        if (updating || column != 0 || !captionEdited) return;
+        captionEdited(tree->indexOfTopLevelItem(item), item->text(0).toStdString());
+    });
+    tree->show();
+}
+
+// The list is this window's own, not left to the toolkit's parent-child deletion.
+ListViewWindow::~ListViewWindow() { delete tree; }
+
+bool ListViewWindow::event(QEvent* e) {
+    bool handled = Widget::event(e);
+    if (e->type() == QEvent::Resize) tree->setGeometry(rect());
+    return handled;
+}
+
+namespace {
+
+ListViewWindow* ViewOf(Widget* widget) { return static_cast<ListViewWindow*>(widget); }
+
+QTreeWidgetItem* ItemAt(ListViewWindow* view, int row) {
+    return row >= 0 && row < view->tree->topLevelItemCount() ? view->tree->topLevelItem(row) : nullptr;
+}
+
+}  // namespace
+
+Widget* CreateListView(TWinControl* control, TMethod<void(int row, const std::string& utf8)> captionEdited) {
+    return new ListViewWindow(control, captionEdited);
+}
+
+void SetListViewColumnCount(Widget* widget, int count) {
+    ListViewWindow* view = ViewOf(widget);
+    view->tree->setColumnCount(count);
+    view->minWidths.resize(static_cast<std::size_t>(count), 0);
+}
+
+void SetListViewColumn(Widget* widget, int column, const std::string& utf8Caption, int width, int minWidth) {
+    ListViewWindow* view = ViewOf(widget);
+    if (column < 0 || column >= view->tree->columnCount()) return;
+    view->tree->headerItem()->setText(column, QString::fromStdString(utf8Caption));
+    view->minWidths[static_cast<std::size_t>(column)] = minWidth;
+    view->tree->header()->resizeSection(column, width > minWidth ? width : minWidth);
+}
+
+int ListViewColumnWidth(Widget* widget, int column) {
+    ListViewWindow* view = ViewOf(widget);
+    return column >= 0 && column < view->tree->columnCount() ? view->tree->header()->sectionSize(column) : 0;
+}
+
+void InsertListViewRow(Widget* widget, int row) {
+    ListViewWindow* view = ViewOf(widget);
+    auto* item = new QTreeWidgetItem();
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    view->updating = true;
+    view->tree->insertTopLevelItem(row, item);
+    view->updating = false;
+}
+
+void DeleteListViewRow(Widget* widget, int row) { delete ItemAt(ViewOf(widget), row); }
+
+void SetListViewCell(Widget* widget, int row, int column, const std::string& utf8) {
+    ListViewWindow* view = ViewOf(widget);
+    QTreeWidgetItem* item = ItemAt(view, row);
+    if (!item) return;
+    view->updating = true;
+    item->setText(column, QString::fromStdString(utf8));
+    view->updating = false;
+}
+
+int ListViewSelectedRow(Widget* widget) {
+    ListViewWindow* view = ViewOf(widget);
+    QList<QTreeWidgetItem*> selected = view->tree->selectedItems();
+    return selected.isEmpty() ? -1 : view->tree->indexOfTopLevelItem(selected.first());
+}
+
+void SetListViewSelectedRow(Widget* widget, int row) {
+    ListViewWindow* view = ViewOf(widget);
+    QTreeWidgetItem* item = ItemAt(view, row);
+    if (item)
+        view->tree->setCurrentItem(item);
+    else
+        view->tree->clearSelection();
+}
+
+void SetListViewOptions(Widget* widget, bool report, bool readOnly, bool rowSelect) {
+    QTreeWidget* tree = ViewOf(widget)->tree;
+    // Only the report style has a header and columns after the captions.
+    tree->setHeaderHidden(!report);
+    for (int column = 1; column < tree->columnCount(); ++column) tree->setColumnHidden(column, !report);
+    tree->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                   : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    tree->setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+}  // namespace qtbackend
