@@ -206,4 +206,27 @@ int WindowTop(TWinControl* control) { return WidgetOf(control)->geometry().y(); 
 int WindowWidth(TWinControl* control) { return WidgetOf(control)->width(); }
 int WindowHeight(TWinControl* control) { return WidgetOf(control)->height(); }
 
+struct TImageDC::Surface {
+    QImage image;
+    QPainter painter;
+};
+
+TImageDC::TImageDC(int width, int height, int dpiX, int dpiY, COLORREF fill) : surface_(new Surface) {
+    surface_->image = QImage(width, height, QImage::Format_RGB32);
+    surface_->image.fill(qtbackend::ColorFromColorRef(fill));
+    surface_->painter.begin(&surface_->image);
+    dc = qtbackend::CreatePainterDC(&surface_->painter, 0, dpiX, dpiY);
+}
+
+TImageDC::~TImageDC() {
+    qtbackend::DestroyDC(dc);
+    surface_->painter.end();
+    delete surface_;
+}
+
+COLORREF TImageDC::Pixel(int x, int y) const {
+    const QImage& image = surface_->image;
+    return image.valid(x, y) ? qtbackend::ColorRefFromColor(QColor::fromRgb(image.pixel(x, y))) : 0xFFFFFFFF;
+}
+
 }  // namespace platformtest

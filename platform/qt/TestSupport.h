@@ -82,4 +82,23 @@ int WindowTop(TWinControl* control);
 int WindowWidth(TWinControl* control);
 int WindowHeight(TWinControl* control);
 
+// A device context over pixels in memory with a resolution of its own, as a
+// printer or a high-resolution screen would give: drawing at other than the
+// screen's resolution.
+class TImageDC {
+public:
+    TImageDC(int width, int height, int dpiX, int dpiY, COLORREF fill = 0xFFFFFF);
+    ~TImageDC();
+    TImageDC(const TImageDC&) = delete;
+    TImageDC& operator=(const TImageDC&) = delete;
+
+    HDC dc = 0;
+    // 0x00BBGGRR; 0xFFFFFFFF outside.
+    COLORREF Pixel(int x, int y) const;
+
+private:
+    struct Surface;
+    Surface* surface_;
+};
+
 }  // namespace platformtest
