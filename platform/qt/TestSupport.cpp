@@ -1,6 +1,10 @@
 #include "platform/qt/TestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QIcon>
 
 #include <algorithm>
@@ -8,13 +12,16 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 #include <qpa/qwindowsysteminterface.h>
 
+#include "platform/qt/QtComCtrls.h"
 #include "platform/qt/QtPrivate.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
 
 namespace platformtest {
@@ -195,6 +202,16 @@ COLORREF PixelOf(TWinControl* control, int x, int y) {
     return image.valid(x, y) ? qtbackend::ColorRefFromColor(QColor::fromRgb(image.pixel(x, y))) : 0xFFFFFFFF;
 }
 
+COLORREF ShownPixelOf(TWinControl* control, int x, int y) {
+    QWidget* w = WidgetOf(control);
+    QWidget* top = w->window();
+    QPoint at = w->mapTo(top, QPoint(x, y));
+    QScreen* screen = top->screen();
+    if (!screen) return 0xFFFFFFFF;
+    QImage shown = screen->grabWindow(top->winId(), at.x(), at.y(), 1, 1).toImage();
+    return shown.valid(0, 0) ? qtbackend::ColorRefFromColor(QColor::fromRgb(shown.pixel(0, 0))) : 0xFFFFFFFF;
+}
+
 bool WindowVisible(TWinControl* control) { return WidgetOf(control)->isVisible(); }
 std::string WindowTitle(TWinControl* control) { return WidgetOf(control)->windowTitle().toStdString(); }
 bool WindowResizable(TWinControl* control) {
@@ -205,6 +222,115 @@ int WindowLeft(TWinControl* control) { return WidgetOf(control)->geometry().x();
 int WindowTop(TWinControl* control) { return WidgetOf(control)->geometry().y(); }
 int WindowWidth(TWinControl* control) { return WidgetOf(control)->width(); }
 int WindowHeight(TWinControl* control) { return WidgetOf(control)->height(); }
+bool WindowKeptOnTop(TWinControl* control) { return WidgetOf(control)->windowFlags() & Qt::WindowStaysOnTopHint; }
+
+namespace {
+
+QToolButton* ButtonOf(TToolButton* button) { return button->NativeButton(); }
+
+QTreeWidget* TreeOf(TListView* view) { return static_cast<qtbackend::ListViewWindow*>(view->Widget())->tree; }
+
+void SendMouseTo(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+void ClickToolButton(TToolButton* button) {
+    QToolButton* b = ButtonOf(button);
+    if (!b) return;
+    QPoint centre = b->rect().center();
+    SendMouseTo(b, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    SendMouseTo(b, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+}
+
+std::string ToolButtonText(TToolButton* button) {
+    QToolButton* b = ButtonOf(button);
+    return b ? b->text().toStdString() : std::string();
+}
+
+std::string AccessibleName(TToolButton* button) {
+    QToolButton* b = ButtonOf(button);
+    QAccessibleInterface* a = b ? QAccessible::queryAccessibleInterface(b) : nullptr;
+    return a ? a->text(QAccessible::Name).toStdString() : std::string();
+}
+
+std::string ToolButtonToolTip(TToolButton* button) {
+    QToolButton* b = ButtonOf(button);
+    if (!b) return {};
+    QToolTip::hideText();
+    QPoint centre = b->rect().center();
+    QHelpEvent e(QEvent::ToolTip, centre, b->mapToGlobal(centre));
+    QCoreApplication::sendEvent(b, &e);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
+bool ToolButtonEnabled(TToolButton* button) {
+    QToolButton* b = ButtonOf(button);
+    return b && b->isEnabled();
+}
+
+Box ToolButtonBox(TToolButton* button) {
+    QToolButton* b = ButtonOf(button);
+    if (!b) return {0, 0, 0, 0};
+    QRect g = b->geometry();
+    return {g.x(), g.y(), g.width(), g.height()};
+}
+
+int ListRowCount(TListView* view) { return TreeOf(view)->topLevelItemCount(); }
+
+std::string ListCellText(TListView* view, int row, int column) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(TreeOf(view));
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    QAccessibleInterface* cell = table ? table->cellAt(row, column) : nullptr;
+    return cell ? cell->text(QAccessible::Name).toStdString() : std::string();
+}
+
+std::string ListHeaderText(TListView* view, int column) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(TreeOf(view));
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    return table ? table->columnDescription(column).toStdString() : std::string();
+}
+
+bool ListHeaderShown(TListView* view) { return !TreeOf(view)->isHeaderHidden(); }
+
+void ClickListRow(TListView* view, int row) {
+    QTreeWidget* tree = TreeOf(view);
+    QTreeWidgetItem* item = tree->topLevelItem(row);
+    if (!item) return;
+    tree->scrollToItem(item);
+    QPoint at = tree->visualItemRect(item).center();
+    at.setX(tree->visualItemRect(item).left() + 2);
+    SendMouseTo(tree->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouseTo(tree->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+void DragListColumnEdge(TListView* view, int column, int dx) {
+    QHeaderView* header = TreeOf(view)->header();
+    QWidget* target = header->viewport();
+    QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1, header->height() / 2);
+    SendMouseTo(target, QEvent::MouseButtonPress, edge, Qt::LeftButton);
+    SendMouseTo(target, QEvent::MouseMove, edge + QPoint(dx, 0), Qt::LeftButton);
+    SendMouseTo(target, QEvent::MouseButtonRelease, edge + QPoint(dx, 0), Qt::NoButton);
+}
+
+bool EditListCaption(TListView* view, const std::string& utf8) {
+    QTreeWidget* tree = TreeOf(view);
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree, &f2);
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    if (!editor || !editor->isVisible()) return false;
+    editor->setText(QString::fromStdString(utf8));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &enter);
+    QCoreApplication::sendPostedEvents();
+    return true;
+}
+
+std::string SystemClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+void SetSystemClipboardText(const std::string& utf8) { QGuiApplication::clipboard()->setText(QString::fromStdString(utf8)); }
 
 struct TImageDC::Surface {
     QImage image;

@@ -11,6 +11,8 @@
 
 #include "platform/win32/Windows.h"
 
+class TListView;
+class TToolButton;
 class TWinControl;
 
 namespace platformtest {
@@ -74,6 +76,9 @@ bool ApplicationIconIs(HICON icon);
 
 // What the toolkit window shows and is.
 COLORREF PixelOf(TWinControl* control, int x, int y);
+// What the window system shows of the window at (x, y) now, without painting
+// it afresh as PixelOf does; 0xFFFFFFFF when nothing is shown there.
+COLORREF ShownPixelOf(TWinControl* control, int x, int y);
 bool WindowVisible(TWinControl* control);
 std::string WindowTitle(TWinControl* control);
 bool WindowResizable(TWinControl* control);
@@ -81,6 +86,40 @@ int WindowLeft(TWinControl* control);
 int WindowTop(TWinControl* control);
 int WindowWidth(TWinControl* control);
 int WindowHeight(TWinControl* control);
+// Whether the window system keeps the window above others.
+bool WindowKeptOnTop(TWinControl* control);
+
+// Tool buttons as the toolkit shows them.
+struct Box {
+    int left, top, width, height;
+};
+// A user's click: press and release of the left button over the button.
+void ClickToolButton(TToolButton* button);
+std::string ToolButtonText(TToolButton* button);
+// The name that accessibility gives the button.
+std::string AccessibleName(TToolButton* button);
+// The tooltip shown with the pointer resting on the button; empty when none.
+std::string ToolButtonToolTip(TToolButton* button);
+bool ToolButtonEnabled(TToolButton* button);
+Box ToolButtonBox(TToolButton* button);
+
+// List views as the toolkit shows them; rows and columns count from 0.
+int ListRowCount(TListView* view);
+// A cell's text as accessibility reports it.
+std::string ListCellText(TListView* view, int row, int column);
+std::string ListHeaderText(TListView* view, int column);
+bool ListHeaderShown(TListView* view);
+// A user's click on a row's caption, scrolled into view first.
+void ClickListRow(TListView* view, int row);
+// A user drags the right edge of a column's header by dx pixels.
+void DragListColumnEdge(TListView* view, int column, int dx);
+// A user presses F2 on the current row and, if an editor opens, types the
+// text and Return. Whether an editor opened.
+bool EditListCaption(TListView* view, const std::string& utf8);
+
+// The system clipboard's text, UTF-8.
+std::string SystemClipboardText();
+void SetSystemClipboardText(const std::string& utf8);
 
 // A device context over pixels in memory with a resolution of its own, as a
 // printer or a high-resolution screen would give: drawing at other than the

@@ -254,6 +254,8 @@ int TListSubItems::Add(const AnsiString& text) {
 
 void TListSubItems::SetStrings(int index, const AnsiString& text) {
     if (index < 0 || index >= Count()) return;
+    // A trace rewrites cells that mostly keep their text.
+    if (texts_[static_cast<std::size_t>(index)] == text) return;
     texts_[static_cast<std::size_t>(index)] = text;
     if (item_->view_) item_->view_->CellChanged(item_->index_, index + 1, text);
 }

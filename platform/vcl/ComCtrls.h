@@ -109,6 +109,9 @@ class TToolBar : public TWinControl {
 public:
     explicit TToolBar(TComponent* owner);
 
+    // The bar's window text; the bar does not show it.
+    const AnsiString& Caption() const { return Text(); }
+    void SetCaption(const AnsiString& caption) { SetText(caption); }
     bool ShowCaptions() const { return showCaptions_; }
     void SetShowCaptions(bool value);
     int ButtonWidth() const { return buttonWidth_; }

@@ -1,0 +1,100 @@
+#include "elements/draw/Img_Draw.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/win32/User.h"
+
+COLORREF ResolveColor(std::int32_t Color) {
+    if (Color < 0) return GetSysColor(Color & 0xFF);
+    return static_cast<COLORREF>(Color);
+}
+
+std::int32_t RoundEven(long double Value) {
+    if (std::isnan(Value)) return 0;
+    // By hand rather than in the floating-point unit's current rounding mode.
+    long double rounded = std::floor(Value);
+    long double fraction = Value - rounded;
+    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(rounded, 2.0L) != 0)) rounded += 1;
+    constexpr auto low = static_cast<long double>(std::numeric_limits<std::int32_t>::min());
+    constexpr auto high = static_cast<long double>(std::numeric_limits<std::int32_t>::max());
+    if (rounded < low) return std::numeric_limits<std::int32_t>::min();
+    if (rounded > high) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(rounded);
+}
+
+namespace {
+
+// A packed point's halves, each a signed 16-bit number.
+std::int32_t LowHalf(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(v) & 0xFFFF); }
+std::int32_t HighHalf(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(v) >> 16); }
+
+double Ratio(int target, int screen) {
+    // A screen of unknown resolution: draw unscaled.
+    return screen > 0 ? static_cast<double>(target) / static_cast<double>(screen) : 1.0;
+}
+
+}  // namespace
+
+bool TZEImg::Prepare(TData& Data) {
+    // Nothing of the last draw is given back twice.
+    TargetDC = 0;
+    TargetWindow = 0;
+    TargetBitmap = nullptr;
+    bool ready = true;
+    switch (DrawSource) {
+    case 0:
+        TargetBitmap = PullBitmap(Data, Bitmap, nullptr);
+        if (!TargetBitmap || TargetBitmap->Empty())
+            ready = false;
+        else
+            TargetDC = TargetBitmap->Canvas()->Handle();
+        break;
+    case 1:
+        TargetWindow = static_cast<HWND>(PullInteger(Data, Bitmap, 0));
+        TargetDC = GetDC(TargetWindow);
+        break;
+    case 2: TargetDC = static_cast<HDC>(PullInteger(Data, Bitmap, 0)); break;
+    default: return false;  // no target of its kind
+    }
+    HDC screen = GetDC(0);
+    ScaleX = Ratio(GetDeviceCaps(TargetDC, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSX));
+    ScaleY = Ratio(GetDeviceCaps(TargetDC, LOGPIXELSY), GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(0, screen);
+    return ready;
+}
+
+void TZEImg::Finish() {
+    if (DrawSource == 1) ReleaseDC(TargetWindow, TargetDC);
+}
+
+void TZEImg::ReadPoints(TData& Data) {
+    std::int32_t v = PullInteger(Data, Point1Link, Point1);
+    x1 = LowHalf(v);
+    y1 = HighHalf(v);
+    std::int32_t w = PullInteger(Data, Point2Link, Point2);
+    x2 = LowHalf(w);
+    y2 = HighHalf(w);
+    if (Point2AsOffset) {
+        x2 += x1;
+        y2 += y1;
+    }
+}
+
+void TZEImg::ScalePoints() {
+    x1 = RoundEven(static_cast<long double>(x1) * ScaleX);
+    y1 = RoundEven(static_cast<long double>(y1) * ScaleY);
+    x2 = RoundEven(static_cast<long double>(x2) * ScaleX);
+    y2 = RoundEven(static_cast<long double>(y2) * ScaleY);
+}
+
+void TZEDraw2P::ReadPosition(TData& Data) {
+    x1 = PullInteger(Data, XLink, X);
+    y1 = PullInteger(Data, YLink, Y);
+}
+
+void TZEDraw2PR::ReadCorners(TData& Data) {
+    ReadPoints(Data);
+    cornerWidth = PullInteger(Data, CornerWidthLink, CornerWidth);
+    cornerHeight = PullInteger(Data, CornerHeightLink, CornerHeight);
+}

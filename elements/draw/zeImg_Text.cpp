@@ -1,0 +1,35 @@
+#include "elements/draw/zeImg_Text.h"
+
+TZEImg_Text::~TZEImg_Text() { delete Font; }
+
+void TZEImg_Text::SetFont(const TFontRec& Rec) {
+    delete Font;
+    Font = nullptr;
+    Font = kol::NewFont();
+    Font->Color = Rec.Color;
+    ApplyFontStyle(Font, Rec.Style);
+    Font->FontName = Rec.Name;
+    Font->FontHeight = PointsToHeight(Rec.Size);
+    Font->FontCharset = Rec.CharSet;
+}
+
+void TZEImg_Text::Draw(TData& Data, std::uint16_t) {
+    DrawFrame(Data, [&] {
+        ReadPosition(Data);
+        ScalePoints();
+        AnsiString s = PullString(Data, TextLink, Text);
+        SetBkMode(TargetDC, TRANSPARENT);
+        // Without a font there is no colour and nothing to write with.
+        if (!Font) return;
+        SetTextColor(TargetDC, ResolveColor(static_cast<std::int32_t>(Font->Color)));
+        // The font is kept in screen pixels; on a target of another
+        // resolution it is scaled for this one write.
+        std::int32_t height = Font->FontHeight;
+        std::int32_t scaled = RoundEven(static_cast<long double>(height) * ScaleY);
+        if (scaled != height) Font->FontHeight = scaled;
+        HGDIOBJ oldFont = SelectObject(TargetDC, Font->Handle());
+        TextOutA(TargetDC, x1, y1, s.c_str(), s.Length());
+        SelectObject(TargetDC, oldFont);
+        Font->FontHeight = height;
+    });
+}

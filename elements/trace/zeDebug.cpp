@@ -1,0 +1,312 @@
+#include "elements/trace/zeDebug.h"
+
+#include <string>
+
+#include "platform/kol/DateTime.h"
+#include "platform/kol/Numbers.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/win32/Kernel.h"
+#include "platform/win32/User.h"
+
+TDebugWindow DebugWindow;
+
+// ---- The trace element ------------------------------------------------------
+
+void TZEDebug::RegisterPoints(bool Enabled) {
+    Row1 = Row2 = Row3 = -1;
+    if (!Enabled) return;
+    DebugWindow.Open();
+    struct Point {
+        const AnsiString& name;
+        std::int32_t& row;
+        std::unique_ptr<TTraceLog>& log;
+    };
+    for (Point point : {Point{PointName1, Row1, Log1}, Point{PointName2, Row2, Log2}, Point{PointName3, Row3, Log3}}) {
+        if (point.name.IsEmpty()) continue;
+        point.row = DebugWindow.AddRow(point.name);
+        if (LogSize > 0) point.log = std::make_unique<TTraceLog>();
+    }
+}
+
+void TZEDebug::Trace(TData& Data, std::uint16_t) {
+    if (Row1 != -1) RecordTrace(Data, static_cast<std::int16_t>(Row1), Count1, Log1.get());
+    // The dispatcher hands this very value on once we have returned.
+    SetRedirect(Data, OnTrace);
+}
+
+void TZEDebug::RecordTrace(const TData& Value, std::int16_t Row, std::int32_t& Count, TTraceLog* Log) {
+    if (Row < 0 || Delay == 0) return;
+    Count = static_cast<std::int32_t>(static_cast<std::uint32_t>(Count) + 1);  // wraps, never traps
+    AnsiString text = ChainToText(Value);
+    DebugWindow.SetValue(Row, text);
+    DebugWindow.SetType(Row, Value);
+    DebugWindow.SetCount(Row, Count);
+    if (Log) {
+        AnsiString line = LogFormat;
+        // In this order, so that a placeholder inside the value's text stays.
+        if (PosFrom("%time", line, 1) > 0) {
+            SYSTEMTIME now;
+            GetLocalTime(&now);
+            ReplaceAll(line, "%time", kol::Time2StrFmt("HH:mm:ss", now));
+        }
+        ReplaceAll(line, "%type", kol::Int2Str(KindOf(Value)));
+        ReplaceAll(line, "%data", text);
+        Log->push_back(line);
+        std::size_t most = LogSize > 0 ? static_cast<std::size_t>(LogSize) : 0;
+        while (Log->size() > most) Log->erase(Log->begin());
+    }
+    if (PauseOnTrace) {
+        // Other events, further traces too, run to their end inside the pause.
+        if (Application) Application->ProcessMessages();
+        if (Delay > 0) Sleep(static_cast<DWORD>(Delay));
+    }
+}
+
+AnsiString ChainToText(const TData& Value) {
+    if (IsNull(Value) || !Value.Next) return DataToDebugText(Value);
+    std::string result;
+    for (const TData* e = &Value; e; e = e->Next) {
+        AnsiString text = DataToDebugText(*e);
+        std::uint8_t kind = KindOf(*e);
+        result += "[ ";
+        if (!text.IsEmpty())
+            result += text.view();
+        else if (kind <= dkType)
+            result += DataKindNames[kind];
+        else
+            result += "Unknown: " + std::to_string(kind);
+        result += " ]";
+        if (IsNull(*e)) break;  // an empty value ends the chain
+    }
+    return AnsiString(result);
+}
+
+// ---- The registry -------------------------------------------------------------
+
+HKEY OpenKey(HKEY Root, const char* Path) {
+    HKEY key = 0;
+    return RegOpenKeyExA(Root, Path, 0, KEY_READ | KEY_WRITE, &key) == ERROR_SUCCESS ? key : 0;
+}
+
+HKEY CreateKey(HKEY Root, const char* Path) {
+    HKEY key = 0;
+    LONG result = RegCreateKeyExA(Root, Path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr);
+    return result == ERROR_SUCCESS ? key : 0;
+}
+
+std::int32_t ReadInt(HKEY Key, const char* Name) {
+    if (!Key) return 0;
+    DWORD type = REG_NONE;
+    BYTE data[4] = {};
+    DWORD size = sizeof data;
+    if (RegQueryValueExA(Key, Name, nullptr, &type, data, &size) != ERROR_SUCCESS || type != REG_DWORD) return 0;
+    DWORD value = data[0] | (DWORD{data[1]} << 8) | (DWORD{data[2]} << 16) | (DWORD{data[3]} << 24);
+    return static_cast<std::int32_t>(value);
+}
+
+bool WriteInt(HKEY Key, const char* Name, std::int32_t Value) {
+    if (!Key) return false;
+    auto value = static_cast<DWORD>(Value);
+    const BYTE data[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
+                          static_cast<BYTE>(value >> 24)};
+    return RegSetValueExA(Key, Name, 0, REG_DWORD, data, sizeof data) == ERROR_SUCCESS;
+}
+
+void CloseKey(HKEY Key) {
+    if (Key) RegCloseKey(Key);
+}
+
+// ---- The debug window -----------------------------------------------------------
+
+void TDebugWindow::Open() {
+    // On every call: the first trace element registers while the container
+    // is still being built, before the main form starts.
+    EnableDispatch();
+    RunInitProcs();
+    if (DebugForm) return;
+
+    DebugForm = new TForm(Application);
+    ToolBar1 = new TToolBar(DebugForm);
+    btn1 = new TToolButton(DebugForm);
+    btn2 = new TToolButton(DebugForm);
+    btn3 = new TToolButton(DebugForm);
+    btn4 = new TToolButton(DebugForm);
+    List = new TListView(DebugForm);
+    for (TComponent* part : {static_cast<TComponent*>(DebugForm), static_cast<TComponent*>(ToolBar1),
+                             static_cast<TComponent*>(btn1), static_cast<TComponent*>(btn2),
+                             static_cast<TComponent*>(btn3), static_cast<TComponent*>(btn4),
+                             static_cast<TComponent*>(List)})
+        part->FreeNotification(this);
+
+    DebugForm->SetName("DebugForm");
+    DebugForm->SetLeft(300);
+    DebugForm->SetTop(300);
+    DebugForm->SetWidth(250);
+    DebugForm->SetHeight(335);
+    DebugForm->SetCaption("Debug");
+    DebugForm->SetColor(clBtnFace);
+    DebugForm->SetVisible(true);
+    DebugForm->PixelsPerInch = 96;
+
+    ToolBar1->SetName("ToolBar1");
+    ToolBar1->SetParent(DebugForm);
+    ToolBar1->SetAutoSize(false);
+    ToolBar1->SetShowCaptions(true);
+    ToolBar1->SetShowHint(true);
+    ToolBar1->SetButtonWidth(40);
+    ToolBar1->SetButtonHeight(40);
+    ToolBar1->SetLeft(0);
+    ToolBar1->SetTop(0);
+    ToolBar1->SetWidth(305);
+    ToolBar1->SetHeight(25);
+    ToolBar1->SetCaption("ToolBar1");
+    ToolBar1->SetTabOrder(0);
+
+    struct Button {
+        TToolButton* button;
+        const char* name;
+        int left;
+        const char* caption;
+        const char* hint;
+        TNotifyEvent onClick;
+    };
+    const Button buttons[] = {
+        {btn1, "btn1", 0, " P ", "Popup window", MethodOf<&TDebugWindow::TogglePopup>(this)},
+        {btn2, "btn2", 23, " S ", "Show log", {}},
+        {btn3, "btn3", 46, " C ", "Copy to clipboard", MethodOf<&TDebugWindow::CopyValue>(this)},
+        {btn4, "btn4", 69, "SP", "Save position DebugForm", MethodOf<&TDebugWindow::SavePosition>(this)},
+    };
+    for (const Button& b : buttons) {
+        b.button->SetName(b.name);
+        b.button->SetParent(ToolBar1);
+        b.button->SetLeft(b.left);
+        b.button->SetTop(2);
+        b.button->SetWidth(40);
+        b.button->SetHeight(25);
+        b.button->SetCaption(b.caption);
+        b.button->SetHint(b.hint);
+        b.button->OnClick = b.onClick;
+    }
+    btn2->SetEnabled(false);  // the log has no viewer
+    btn4->SetAutoSize(true);
+
+    List->SetName("List");
+    List->SetParent(DebugForm);
+    List->SetLeft(0);
+    List->SetTop(29);
+    List->SetWidth(305);
+    List->SetHeight(268);
+    List->SetAlign(alClient);
+    List->SetReadOnly(true);
+    List->SetRowSelect(true);
+    List->SetDoubleBuffered(true);
+    const struct {
+        const char* caption;
+        int width;
+    } columns[] = {{"Name", 80}, {"Value", 50}, {"Type", 50}, {"Count", 50}};
+    for (auto [caption, width] : columns) {
+        TListColumn* column = List->Columns.Add();
+        column->SetCaption(caption);
+        column->SetWidth(width);
+        column->SetMinWidth(width);
+    }
+    List->SetTabOrder(1);
+    List->SetViewStyle(vsReport);
+
+    RowCount = 0;
+    // Without SWP_NOACTIVATE: the window comes to the front as well.
+    SetWindowPos(DebugForm->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    LoadPosition();
+}
+
+void TDebugWindow::LoadPosition() {
+    if (!DebugForm) return;
+    HKEY key = CreateKey(HKEY_CURRENT_USER, DebugWindowKey);
+    DebugForm->OnClose = MethodOf<&TDebugWindow::FormClose>(this);
+    DebugForm->SetLeft(ReadInt(key, "Left"));
+    std::int32_t top = ReadInt(key, "Top");
+    DebugForm->SetTop(top != 0 ? top : 105);
+    DebugForm->SetWidth(ReadInt(key, "Width"));
+    std::int32_t height = ReadInt(key, "Height");
+    DebugForm->SetHeight(height != 0 ? height : 80);
+    DebugForm->Show();
+    DebugForm->Invalidate();
+    CloseKey(key);
+}
+
+void TDebugWindow::SavePosition(TObject*) {
+    if (!DebugForm) return;
+    // Not created here: a key that cannot be opened stores nothing.
+    HKEY key = OpenKey(HKEY_CURRENT_USER, DebugWindowKey);
+    WriteInt(key, "Left", DebugForm->Left());
+    WriteInt(key, "Top", DebugForm->Top());
+    WriteInt(key, "Width", DebugForm->Width());
+    WriteInt(key, "Height", DebugForm->Height());
+    const char* const columnNames[] = {"wName", "wValue", "wType", "wCount"};
+    for (int i = 0; i < 4 && i < List->Columns.Count(); ++i) WriteInt(key, columnNames[i], List->Columns.Items(i)->Width());
+    CloseKey(key);
+}
+
+void TDebugWindow::TogglePopup(TObject*) {
+    if (!DebugForm) return;
+    Popup = !Popup;
+    SetWindowPos(DebugForm->Handle(), Popup ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TDebugWindow::CopyValue(TObject*) {
+    TListItem* selected = List ? List->Selected() : nullptr;
+    if (selected && selected->SubItems.Count() > 0) Clipboard()->SetAsText(selected->SubItems.Strings(0));
+}
+
+void TDebugWindow::FormClose(TObject*, TCloseAction& Action) {
+    Action = caHide;
+    SavePosition();
+}
+
+std::int32_t TDebugWindow::AddRow(const AnsiString& Name) {
+    if (!List) return -1;
+    TListItem* item = List->Items.Add();
+    item->SetCaption(Name);
+    for (int i = 0; i < 3; ++i) item->SubItems.Add("");
+    return ++RowCount;
+}
+
+void TDebugWindow::SetCell(std::int32_t Row, int SubItem, const AnsiString& Text) {
+    if (!List || Row < 1 || Row > List->Items.Count()) return;
+    List->Items.Item(Row - 1)->SubItems.SetStrings(SubItem, Text);
+}
+
+void TDebugWindow::SetValue(std::int32_t Row, const AnsiString& Text) { SetCell(Row, 0, Text); }
+
+void TDebugWindow::SetType(std::int32_t Row, const TData& Value) {
+    std::uint8_t kind = KindOf(Value);
+    if (kind != dkNull && Value.Next)
+        SetCell(Row, 1, "MultiThread");  // a chain: no threads are involved
+    else if (kind > dkType)
+        SetCell(Row, 1, "Unknown: " + kol::Int2Str(kind));
+    else
+        SetCell(Row, 1, DataKindNames[kind]);
+}
+
+void TDebugWindow::SetCount(std::int32_t Row, std::int32_t Count) { SetCell(Row, 2, kol::Int2Str(Count)); }
+
+void TDebugWindow::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation != opRemove) return;
+    if (component == DebugForm) {
+        // Its parts go with it; a later Open starts over.
+        DebugForm = nullptr;
+        ToolBar1 = nullptr;
+        btn1 = btn2 = btn3 = btn4 = nullptr;
+        List = nullptr;
+        RowCount = 0;
+        Popup = false;
+        return;
+    }
+    for (TToolButton** button : {&btn1, &btn2, &btn3, &btn4})
+        if (component == *button) *button = nullptr;
+    if (component == ToolBar1) ToolBar1 = nullptr;
+    if (component == List) List = nullptr;
+}
