@@ -1,34 +1,13 @@
-// Zelmo test program.
-#include <cstdio>
-
+// Zelmo test program: the main block.
 #include "app/MainBlock.h"
-
-namespace {
-
-// The generated container of the test schema comes with the window and
-// drawing elements; until then the program answers its information switch
-// only.
-struct TNoContainer {
-    struct TNoForm {
-        void Run() {}
-    };
-    TNoContainer();
-    TNoForm* MainForm = nullptr;
-};
-
-TNoContainer* Program = nullptr;
-
-TNoContainer::TNoContainer() {
-    Program = this;
-    std::fprintf(stderr, "zelmo: this build has no elements yet; run it with /ih for the information box\n");
-    Halt(2);
-}
-
-}  // namespace
+#include "app/zeSimpleForm_41FA770.h"
 
 int main(int argc, char** argv) {
-    // Unit start-up, in dependency order.
+    // Unit start-up, in dependency order: the platform (the application and
+    // the screen), the window element base, the main form element.
     PlatformStartup(argc, argv);
+    WinVCL_Startup();
+    zeSimpleForm_Startup();
 
-    MainBlock(Program);
+    MainBlock(ClassSimpleForm_41FA770);
 }
