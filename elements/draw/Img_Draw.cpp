@@ -1,5 +1,6 @@
 #include "elements/draw/Img_Draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,15 +13,16 @@ COLORREF ResolveColor(std::int32_t Color) {
 
 std::int32_t RoundEven(long double Value) {
     if (std::isnan(Value)) return 0;
-    // By hand rather than in the floating-point unit's current rounding mode.
-    long double rounded = std::floor(Value);
-    long double fraction = Value - rounded;
-    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(rounded, 2.0L) != 0)) rounded += 1;
     constexpr auto low = static_cast<long double>(std::numeric_limits<std::int32_t>::min());
     constexpr auto high = static_cast<long double>(std::numeric_limits<std::int32_t>::max());
-    if (rounded < low) return std::numeric_limits<std::int32_t>::min();
-    if (rounded > high) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(rounded);
+    if (Value <= low) return std::numeric_limits<std::int32_t>::min();
+    if (Value >= high) return std::numeric_limits<std::int32_t>::max();
+    // By hand rather than in the floating-point unit's current rounding mode.
+    auto whole = static_cast<std::int64_t>(std::floor(Value));
+    long double fraction = Value - static_cast<long double>(whole);
+    if (fraction > 0.5L || (fraction == 0.5L && (whole & 1) != 0)) ++whole;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(whole, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 namespace {

@@ -316,6 +316,14 @@ namespace {
 // size; once given back, the layer waits for the window's paint, which draws
 // it over the window's own painting once, and ReleaseDC asks for that paint
 // at once. A later paint of the window covers the drawing, as on Windows.
+void RepaintForLayers(Widget* widget) {
+    struct Flushing {
+        Flushing() { flushingLayers = true; }
+        ~Flushing() { flushingLayers = false; }
+    } flushing;
+    widget->repaint();
+}
+
 void ShowLayer(HWND window, QImage image) {
     Widget* widget = WidgetOfWindow(window);
     if (!widget || !widget->isVisible()) return;  // nothing shows on a hidden window
@@ -326,18 +334,12 @@ void ShowLayer(HWND window, QImage image) {
     if (!painting.empty()) {
         // The toolkit does not repaint a window from inside another's paint.
         QTimer::singleShot(0, widget, [window] {
-            if (Widget* w = WidgetOfWindow(window)) {
-                flushingLayers = true;
-                w->repaint();
-                flushingLayers = false;
-            }
+            if (Widget* w = WidgetOfWindow(window)) RepaintForLayers(w);
             DropLayers(window);
         });
         return;
     }
-    flushingLayers = true;
-    widget->repaint();
-    flushingLayers = false;
+    RepaintForLayers(widget);
     DropLayers(window);  // a paint that did not happen does not carry them over
 }
 

@@ -89,7 +89,15 @@ void InsertListViewRow(Widget* widget, int row) {
     view->updating = false;
 }
 
-void DeleteListViewRow(Widget* widget, int row) { delete ItemAt(ViewOf(widget), row); }
+void DeleteListViewRow(Widget* widget, int row) {
+    ListViewWindow* view = ViewOf(widget);
+    QTreeWidgetItem* item = ItemAt(view, row);
+    if (!item) return;
+    bool selected = item->isSelected();
+    delete item;
+    // The toolkit would select a neighbour; a native list keeps none.
+    if (selected) view->tree->clearSelection();
+}
 
 void SetListViewCell(Widget* widget, int row, int column, const std::string& utf8) {
     ListViewWindow* view = ViewOf(widget);

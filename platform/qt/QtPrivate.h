@@ -32,7 +32,8 @@ void SendCommand(Widget* widget, WORD id);
 
 // A device context draws with a painter that somebody else owns (a paint
 // event's, a bitmap's), or with none (the screen: nothing is drawn).
-// dpiX/dpiY 0 mean the screen's resolution.
+// dpiX/dpiY 0 mean the screen's resolution. One made with a window is that
+// window's paint in progress until DestroyDC.
 HDC CreatePainterDC(QPainter* painter, HWND window = 0, int dpiX = 0, int dpiY = 0);
 void DestroyDC(HDC dc);
 // Gives a device context another painter (none: it draws nothing).

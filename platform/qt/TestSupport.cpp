@@ -260,7 +260,9 @@ std::string AccessibleName(TToolButton* button) {
 std::string ToolButtonToolTip(TToolButton* button) {
     QToolButton* b = ButtonOf(button);
     if (!b) return {};
-    QToolTip::hideText();
+    // Hiding through QToolTip takes a while; the label itself goes at once.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label")) w->hide();
     QPoint centre = b->rect().center();
     QHelpEvent e(QEvent::ToolTip, centre, b->mapToGlobal(centre));
     QCoreApplication::sendEvent(b, &e);
@@ -274,7 +276,7 @@ bool ToolButtonEnabled(TToolButton* button) {
 
 Box ToolButtonBox(TToolButton* button) {
     QToolButton* b = ButtonOf(button);
-    if (!b) return {0, 0, 0, 0};
+    if (!b || !b->isVisibleTo(b->parentWidget())) return {0, 0, 0, 0};
     QRect g = b->geometry();
     return {g.x(), g.y(), g.width(), g.height()};
 }
@@ -282,7 +284,10 @@ Box ToolButtonBox(TToolButton* button) {
 int ListRowCount(TListView* view) { return TreeOf(view)->topLevelItemCount(); }
 
 std::string ListCellText(TListView* view, int row, int column) {
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(TreeOf(view));
+    QTreeWidget* tree = TreeOf(view);
+    // The rows as they are now, not as the last delayed layout left them.
+    tree->doItemsLayout();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tree);
     QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
     QAccessibleInterface* cell = table ? table->cellAt(row, column) : nullptr;
     return cell ? cell->text(QAccessible::Name).toStdString() : std::string();

@@ -101,6 +101,7 @@ std::string AccessibleName(TToolButton* button);
 // The tooltip shown with the pointer resting on the button; empty when none.
 std::string ToolButtonToolTip(TToolButton* button);
 bool ToolButtonEnabled(TToolButton* button);
+// Where the button is in the bar; all 0 while it is not shown.
 Box ToolButtonBox(TToolButton* button);
 
 // List views as the toolkit shows them; rows and columns count from 0.

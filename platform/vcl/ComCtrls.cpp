@@ -57,7 +57,11 @@ std::string Utf8(const AnsiString& text) {
 
 }  // namespace
 
-TToolButton::TToolButton(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 23, 22); }
+TToolButton::TToolButton(TComponent* owner) : TGraphicControl(owner) {
+    // Its clicks come from the bar's window as WM_COMMAND only.
+    ClickEvents = false;
+    TGraphicControl::SetBounds(0, 0, 23, 22);
+}
 
 TToolButton::~TToolButton() { DestroyNative(); }
 
@@ -80,8 +84,11 @@ void TToolButton::SetParent(TWinControl* parent) {
 }
 
 void TToolButton::SetBounds(int left, int top, int width, int height) {
-    TGraphicControl::SetBounds(left, top, width, height);
     TToolBar* bar = Bar();
+    // A move along the bar orders the button anew; a change of its top or
+    // size keeps its place.
+    if ((!bar || !bar->arranging_) && (left != Left() || orderLeft_ == INT_MAX)) orderLeft_ = left;
+    TGraphicControl::SetBounds(left, top, width, height);
     if (bar && !bar->arranging_) bar->ArrangeButtons();
     if (native_) qtbackend::SetToolButtonGeometry(native_, Left(), Top(), Width(), Height());
 }
@@ -183,7 +190,7 @@ void TToolBar::ArrangeButtons() {
     for (int i = 0; i < ControlCount(); ++i)
         if (auto* button = dynamic_cast<TToolButton*>(Controls(i)); button && button->Visible()) buttons.push_back(button);
     std::stable_sort(buttons.begin(), buttons.end(),
-                     [](const TToolButton* a, const TToolButton* b) { return a->Left() < b->Left(); });
+                     [](const TToolButton* a, const TToolButton* b) { return a->orderLeft_ < b->orderLeft_; });
     int x = 0;
     int bottom = 0;
     for (TToolButton* button : buttons) {

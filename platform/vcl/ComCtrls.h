@@ -2,6 +2,7 @@
 // bar with its buttons, the list view.
 #pragma once
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,9 @@ private:
 
     qtbackend::ToolButton* native_ = nullptr;
     WORD commandId_ = 0;
+    // The Left it was given, which orders it in the bar; the bar's own
+    // placing does not change it. Never given: after the others.
+    int orderLeft_ = INT_MAX;
 };
 
 // A row of tool buttons along the top of its parent.
@@ -122,8 +126,9 @@ public:
     void SetAutoSize(bool value);
     void SetShowHint(bool value) override;
 
-    // Places the buttons left to right in the order of their Left, each as
-    // wide as ButtonWidth or, sizing itself, as its caption needs.
+    // Places the buttons left to right in the order of the Left they were
+    // given, each as wide as ButtonWidth or, sizing itself, as its caption
+    // needs.
     void ArrangeButtons();
 
     void Dispatch(TMessage& message) override;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MainBlock.h"
@@ -93,22 +94,21 @@ private:
     std::vector<TInitProc> savedInitProcs;
 };
 
-// Values and chains built for one test; the records stay where they are.
+// Values and chains built for one test, as TChain().Integer(5).String("a");
+// the records stay where they are when the chain moves.
 class TChain {
 public:
-    TChain& Integer(std::int32_t value) {
-        TData& d = Add(dkInteger);
-        d.IntValue = value;
-        return *this;
+    TChain&& Integer(std::int32_t value) && {
+        Add(dkInteger).IntValue = value;
+        return std::move(*this);
     }
-    TChain& String(const char* value) {
-        TData& d = Add(dkString);
-        d.StrValue = value;
-        return *this;
+    TChain&& String(const char* value) && {
+        Add(dkString).StrValue = value;
+        return std::move(*this);
     }
-    TChain& Kind(std::uint8_t kind) {
+    TChain&& Kind(std::uint8_t kind) && {
         Add(kind);
-        return *this;
+        return std::move(*this);
     }
     TData& First() { return *records.front(); }
 

@@ -1,0 +1,315 @@
+#include <time.h>
+
+#include <cstdio>
+#include <ctime>
+#include <set>
+
+#include "tests/elements/trace/TraceFixture.h"
+
+namespace {
+
+using DebugRegistration = TraceTest;
+using DebugTrace = TraceTest;
+using DebugLog = TraceTest;
+using DebugPause = TraceTest;
+
+std::vector<std::string> Lines(const TTraceLog* log) {
+    std::vector<std::string> lines;
+    if (log)
+        for (const AnsiString& line : *log) lines.push_back(line.str());
+    return lines;
+}
+
+// ---- Registration ----------------------------------------------------------------
+
+TEST_F(DebugRegistration, GivesEveryNamedPointARowAndALogWhenLogsAreKept) {
+    struct Case {
+        const char* name;
+        bool enabled;
+        const char* names[3];
+        std::int32_t logSize;
+        std::int32_t rows[3];
+        bool logs[3];
+    };
+    const Case cases[] = {
+        {"switched off", false, {"WEPoint", "VDPoint", ""}, 5, {-1, -1, -1}, {false, false, false}},
+        {"as the test program", true, {"WEPoint", "VDPoint", ""}, 0, {1, 2, -1}, {false, false, false}},
+        {"with logs", true, {"WEPoint", "VDPoint", ""}, 3, {1, 2, -1}, {true, true, false}},
+        {"negative log size", true, {"WEPoint", "", ""}, -1, {1, -1, -1}, {false, false, false}},
+        {"first point unnamed", true, {"", "VDPoint", "Third"}, 1, {-1, 1, 2}, {false, true, true}},
+        {"no point named", true, {"", "", ""}, 1, {-1, -1, -1}, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZEDebug* debug = MakeDebug(c.names[0], c.names[1], c.names[2], c.logSize, c.enabled);
+        EXPECT_EQ((std::vector<std::int32_t>{debug->Row1, debug->Row2, debug->Row3}),
+                  (std::vector<std::int32_t>{c.rows[0], c.rows[1], c.rows[2]}));
+        EXPECT_EQ((std::vector<bool>{bool(debug->Log1), bool(debug->Log2), bool(debug->Log3)}),
+                  (std::vector<bool>{c.logs[0], c.logs[1], c.logs[2]}));
+        for (const auto& log : {&debug->Log1, &debug->Log2, &debug->Log3})
+            EXPECT_TRUE(!*log || (*log)->empty());
+        ASSERT_EQ(DebugWindow.DebugForm != nullptr, c.enabled);
+        if (c.enabled) {
+            // Each row shows its name and nothing else yet.
+            std::vector<std::string> shown, named;
+            for (int row = 1; row <= platformtest::ListRowCount(DebugWindow.List); ++row)
+                for (int column = 0; column < 4; ++column) shown.push_back(Cell(row, column));
+            for (const char* name : c.names)
+                if (*name) named.insert(named.end(), {name, "", "", ""});
+            EXPECT_EQ(shown, named);
+        }
+        delete DebugWindow.DebugForm;
+        elements.clear();
+    }
+}
+
+TEST_F(DebugRegistration, NumbersRowsAcrossElementsInRegistrationOrder) {
+    TZEDebug* first = MakeDebug();
+    TZEDebug* second = MakeDebug();
+    EXPECT_EQ((std::vector<std::int32_t>{first->Row1, first->Row2, second->Row1, second->Row2}),
+              (std::vector<std::int32_t>{1, 2, 3, 4}));
+    const char* names[] = {"WEPoint", "VDPoint", "WEPoint", "VDPoint"};
+    ASSERT_EQ(platformtest::ListRowCount(DebugWindow.List), 4);
+    for (int row = 1; row <= 4; ++row) EXPECT_EQ(Cell(row, 0), names[row - 1]) << row;
+}
+
+// ---- Tracing -------------------------------------------------------------------
+
+TEST_F(DebugTrace, RecordsAtPointOneAndPassesTheVeryValueOn) {
+    struct Case {
+        const char* name;
+        bool enabled;
+        const char* name1;
+        std::int32_t delay;
+        bool connected;  // OnTrace
+        std::int32_t count;
+        const char* value;  // the first row's Value cell; null: no window
+    };
+    const Case cases[] = {
+        {"recording", true, "WEPoint", 100, true, 1, "5"},
+        {"nothing after the element", true, "WEPoint", 100, false, 1, "5"},
+        {"registration off", false, "WEPoint", 100, true, 0, nullptr},
+        {"delay 0", true, "WEPoint", 0, true, 0, ""},
+        {"first point unnamed", true, "", 100, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZEDebug* debug = MakeDebug(c.name1, "VDPoint", "", 0, c.enabled);
+        debug->Delay = c.delay;
+        TValueProbe probe;
+        if (c.connected) FillLink<&TValueProbe::Record>(debug->OnTrace, &probe);
+        TPointLink source;
+        FillLink<&TZEDebug::Trace>(source, debug);
+        TData value;
+        SetInteger(value, 5);
+        DispatchEvent(source, value);
+
+        EXPECT_EQ(value.Kind, dkInteger);  // the flag is gone, whether or not the value went on
+        EXPECT_EQ(value.IntValue, 5);
+        EXPECT_EQ(probe.seen, c.connected ? std::vector<const TData*>{&value} : std::vector<const TData*>{});
+        EXPECT_EQ(probe.kinds, c.connected ? std::vector<std::uint8_t>{dkInteger} : std::vector<std::uint8_t>{});
+        EXPECT_EQ(debug->Count1, c.count);
+        if (c.value) {
+            EXPECT_EQ(Cell(1, 1), c.value);
+            EXPECT_EQ(Cell(1, 3), c.count ? std::to_string(c.count) : "");
+        } else {
+            EXPECT_EQ(DebugWindow.DebugForm, nullptr);
+        }
+        delete DebugWindow.DebugForm;
+        elements.clear();
+    }
+}
+
+TEST_F(DebugTrace, ShowsTheTextAndKindOfSingleValuesAndChains) {
+    struct Case {
+        const char* name;
+        TChain (*build)();
+        const char* value;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"integer", [] { return TChain().Integer(5); }, "5", "Integer"},
+        {"empty", [] { return TChain().Kind(dkNull); }, "NULL", "NULL"},
+        {"empty string", [] { return TChain().String(""); }, "\"\"", "String"},
+        {"break", [] { return TChain().Kind(dkBreak); }, "BREAK", "Break"},
+        {"kind without text", [] { return TChain().Kind(dkData); }, "", "Data"},
+        {"kind 200", [] { return TChain().Kind(200); }, "", "Unknown: 200"},
+        {"kind carrying the redirect flag", [] { return TChain().Kind(dkInteger | RedirectFlag); }, "", "Unknown: 129"},
+        {"chain", [] { return TChain().Integer(5).String("abc"); }, "[ 5 ][ \"abc\" ]", "MultiThread"},
+        {"chain starting empty", [] { return TChain().Kind(dkNull).Integer(5); }, "NULL", "NULL"},
+        {"chain stopped by an empty value", [] { return TChain().Integer(1).Kind(dkNull).Integer(2); },
+         "[ 1 ][ NULL ]", "MultiThread"},
+        {"chain with kinds without text", [] { return TChain().Kind(dkData).Kind(dkType).Kind(30); },
+         "[ Data ][ noType ][ Unknown: 30 ]", "MultiThread"},
+        {"chain of kind 200 first", [] { return TChain().Kind(200).Integer(2); }, "[ Unknown: 200 ][ 2 ]",
+         "MultiThread"},
+    };
+    TZEDebug* debug = MakeDebug();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChain chain = c.build();
+        EXPECT_EQ(ChainToText(chain.First()).str(), c.value);
+        debug->Trace(chain.First(), 0);
+        EXPECT_EQ(Cell(1, 1), c.value);
+        EXPECT_EQ(Cell(1, 2), c.type);
+        EXPECT_EQ(Cell(1, 3), std::to_string(debug->Count1));
+    }
+    EXPECT_EQ(debug->Count1, static_cast<std::int32_t>(std::size(cases)));
+    // Only point 1 traces; point 2's row keeps showing just its name.
+    EXPECT_EQ((std::vector<std::string>{Cell(2, 0), Cell(2, 1), Cell(2, 2), Cell(2, 3)}),
+              (std::vector<std::string>{"VDPoint", "", "", ""}));
+}
+
+TEST_F(DebugTrace, RecordsAtTheOtherPointsOnTheirOwnRowsCountersAndLogs) {
+    TZEDebug* debug = MakeDebug("A", "B", "C", 5);
+    debug->LogFormat = "%data";
+    TData value;
+    SetString(value, "two");
+    debug->RecordTrace(value, static_cast<std::int16_t>(debug->Row2), debug->Count2, debug->Log2.get());
+    EXPECT_EQ((std::vector<std::int32_t>{debug->Count1, debug->Count2, debug->Count3}),
+              (std::vector<std::int32_t>{0, 1, 0}));
+    EXPECT_EQ(Lines(debug->Log2.get()), std::vector<std::string>{"\"two\""});
+    EXPECT_TRUE(debug->Log1->empty());
+    EXPECT_EQ((std::vector<std::string>{Cell(1, 1), Cell(2, 1), Cell(2, 2), Cell(2, 3), Cell(3, 1)}),
+              (std::vector<std::string>{"", "\"two\"", "String", "1", ""}));
+    // A negative row records nothing at all.
+    debug->RecordTrace(value, -1, debug->Count3, debug->Log3.get());
+    EXPECT_EQ(debug->Count3, 0);
+    EXPECT_TRUE(debug->Log3->empty());
+}
+
+// ---- Logs --------------------------------------------------------------------------
+
+TEST_F(DebugLog, KeepsTheNewestLinesUpToItsSize) {
+    struct Case {
+        std::int32_t logSize;
+        int traces;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {2, 3, {"2", "3"}},
+        {1, 3, {"3"}},
+        {3, 2, {"1", "2"}},
+        {3, 3, {"1", "2", "3"}},
+    };
+    for (const Case& c : cases) {
+        TZEDebug* debug = MakeDebug("WEPoint", "", "", c.logSize);
+        debug->LogFormat = "%data";
+        for (int i = 1; i <= c.traces; ++i) {
+            TData value;
+            SetInteger(value, i);
+            debug->Trace(value, 0);
+        }
+        EXPECT_EQ(Lines(debug->Log1.get()), c.lines) << "size " << c.logSize << ", traces " << c.traces;
+        elements.clear();
+        delete DebugWindow.DebugForm;
+    }
+}
+
+TEST_F(DebugLog, FillsInTimeThenTypeThenData) {
+    struct Case {
+        const char* format;
+        TChain (*build)();
+        const char* line;
+    };
+    const Case cases[] = {
+        {"%type/%type", [] { return TChain().String("abc"); }, "2/2"},
+        {"Type = %type : %data", [] { return TChain().Integer(5); }, "Type = 1 : 5"},
+        {"%data", [] { return TChain().String("%time %type"); }, "\"%time %type\""},
+        {"%data|%data", [] { return TChain().Kind(dkNull); }, "NULL|NULL"},
+        {"%type %data", [] { return TChain().Integer(5).String("abc"); }, "1 [ 5 ][ \"abc\" ]"},
+        {"%Type %DATA % type", [] { return TChain().Integer(5); }, "%Type %DATA % type"},
+        {"", [] { return TChain().Integer(5); }, ""},
+    };
+    TZEDebug* debug = MakeDebug("WEPoint", "", "", 100);
+    for (const Case& c : cases) {
+        debug->LogFormat = c.format;
+        TChain chain = c.build();
+        debug->Trace(chain.First(), 0);
+        ASSERT_FALSE(debug->Log1->empty());
+        EXPECT_EQ(debug->Log1->back(), c.line) << c.format;
+    }
+}
+
+// Runs with the time zone set, and puts the old one back.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        const char* old = std::getenv("TZ");
+        saved_ = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (saved_)
+            setenv("TZ", saved_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(DebugLog, TimeIsTheLocalClockInHoursMinutesAndSeconds) {
+    // Five and a half hours east of UTC, so that a UTC clock would show.
+    ScopedTimeZone zone("ZLM-5:30");
+    TZEDebug* debug = MakeDebug("WEPoint", "", "", 1);
+    debug->LogFormat = "[%time]";
+    std::time_t before = std::time(nullptr);
+    TData value;
+    SetInteger(value, 1);
+    debug->Trace(value, 0);
+    std::time_t after = std::time(nullptr);
+
+    std::set<std::string> possible;
+    for (std::time_t t = before; t <= after; ++t) {
+        std::time_t local = t + 5 * 3600 + 30 * 60;
+        std::tm utc{};
+        gmtime_r(&local, &utc);
+        char text[16];
+        std::snprintf(text, sizeof text, "[%02d:%02d:%02d]", utc.tm_hour, utc.tm_min, utc.tm_sec);
+        possible.insert(text);
+    }
+    ASSERT_EQ(debug->Log1->size(), 1u);
+    EXPECT_TRUE(possible.count(debug->Log1->front().str())) << debug->Log1->front();
+}
+
+// ---- Pausing -------------------------------------------------------------------------
+
+TEST_F(DebugPause, LetsPendingMessagesRunOnlyWhenPausing) {
+    for (bool pause : {false, true}) {
+        TZEDebug* debug = MakeDebug();
+        debug->PauseOnTrace = pause;
+        debug->Delay = 1;
+        bool ran = false;
+        platformtest::Later([&ran] { ran = true; });
+        TData value;
+        SetInteger(value, 5);
+        debug->Trace(value, 0);
+        EXPECT_EQ(ran, pause) << "pause " << pause;
+        EXPECT_EQ(debug->Count1, 1);
+        platformtest::ProcessEvents();  // what did not run inside the trace
+        elements.clear();
+        delete DebugWindow.DebugForm;
+    }
+}
+
+TEST_F(DebugPause, ATraceArrivingDuringThePauseRunsToItsEndFirst) {
+    TZEDebug* debug = MakeDebug("WEPoint", "", "", 5);
+    debug->PauseOnTrace = true;
+    debug->Delay = 1;
+    debug->LogFormat = "%data";
+    TPointLink source;
+    FillLink<&TZEDebug::Trace>(source, debug);
+    platformtest::Later([&source] { SendInteger(source, 7); });
+    SendInteger(source, 5);
+    EXPECT_EQ(debug->Count1, 2);
+    EXPECT_EQ(Cell(1, 1), "7");
+    EXPECT_EQ(Cell(1, 3), "2");
+    EXPECT_EQ(Lines(debug->Log1.get()), (std::vector<std::string>{"5", "7"}));
+    platformtest::ProcessEvents();  // nothing of this test may run in the next
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/vcl/Clipbrd.h"
+#include "platform/win32/User.h"
+#include "tests/elements/trace/TraceFixture.h"
+
+namespace {
+
+using DebugWindowOpen = TraceTest;
+using DebugWindowPlace = TraceTest;
+using DebugWindowButtons = TraceTest;
+using DebugWindowRows = TraceTest;
+using DebugWindowClose = TraceTest;
+
+bool FileExists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+// A stored value: a REG_DWORD, or bytes of another type.
+struct Stored {
+    const char* name;
+    DWORD type;
+    std::vector<BYTE> bytes;
+};
+
+Stored Dword(const char* name, std::int32_t value) {
+    auto v = static_cast<DWORD>(value);
+    return {name, REG_DWORD, {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}};
+}
+
+void Store(const std::vector<Stored>& values) {
+    HKEY key = CreateKey(HKEY_CURRENT_USER, DebugWindowKey);
+    ASSERT_NE(key, 0u);
+    for (const Stored& v : values)
+        ASSERT_EQ(RegSetValueExA(key, v.name, 0, v.type, v.bytes.data(), static_cast<DWORD>(v.bytes.size())),
+                  ERROR_SUCCESS);
+    CloseKey(key);
+}
+
+// A stored REG_DWORD, read without the window's own helpers.
+std::optional<std::int32_t> StoredDword(const char* name) {
+    HKEY key = 0;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, DebugWindowKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    DWORD type = 0, value = 0, size = sizeof value;
+    LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::vector<int> ColumnWidths() {
+    std::vector<int> widths;
+    for (int i = 0; i < DebugWindow.List->Columns.Count(); ++i) widths.push_back(DebugWindow.List->Columns.Items(i)->Width());
+    return widths;
+}
+
+// ---- Building the window ------------------------------------------------------
+
+TEST_F(DebugWindowOpen, BuildsATopmostFormOwnedByTheApplicationWithItsToolBarAndList) {
+    DebugWindow.Open();
+    TForm* form = DebugWindow.DebugForm;
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Name(), "DebugForm");
+    EXPECT_EQ(form->Owner(), Application);
+    EXPECT_NE(Application->MainForm(), form);
+    EXPECT_EQ(form->Color(), clBtnFace);
+    EXPECT_EQ(form->PixelsPerInch, 96);
+    EXPECT_EQ(platformtest::WindowTitle(form), "Debug");
+    EXPECT_TRUE(platformtest::WindowVisible(form));
+    EXPECT_TRUE(IsWindowTopmost(form->Handle()));
+    EXPECT_TRUE(platformtest::WindowKeptOnTop(form));
+    EXPECT_FALSE(DebugWindow.Popup);
+    EXPECT_EQ(DebugWindow.RowCount, 0);
+
+    TToolBar* bar = DebugWindow.ToolBar1;
+    EXPECT_EQ(bar->Name(), "ToolBar1");
+    EXPECT_EQ(bar->Owner(), form);
+    EXPECT_EQ(bar->Parent(), form);
+    EXPECT_EQ(bar->Caption(), "ToolBar1");
+    EXPECT_TRUE(bar->ShowCaptions());
+    EXPECT_TRUE(bar->ShowHint());
+    EXPECT_FALSE(bar->AutoSize);
+    EXPECT_EQ(bar->ButtonWidth(), 40);
+    EXPECT_EQ(bar->ButtonHeight(), 40);
+    EXPECT_EQ(bar->Height(), 25);
+    EXPECT_EQ(bar->TabOrder(), 0);
+
+    TListView* list = DebugWindow.List;
+    EXPECT_EQ(list->Name(), "List");
+    EXPECT_EQ(list->Owner(), form);
+    EXPECT_EQ(list->Parent(), form);
+    EXPECT_EQ(list->Align(), alClient);
+    EXPECT_EQ(list->Top(), bar->Height());  // the rest of the client area
+    EXPECT_EQ(list->Height(), form->Height() - bar->Height());
+    EXPECT_EQ(list->ViewStyle(), vsReport);
+    EXPECT_TRUE(platformtest::ListHeaderShown(list));
+    EXPECT_TRUE(list->ReadOnly());
+    EXPECT_TRUE(list->RowSelect());
+    EXPECT_TRUE(list->DoubleBuffered());
+    EXPECT_EQ(list->TabOrder(), 1);
+    EXPECT_EQ(platformtest::ListRowCount(list), 0);
+}
+
+TEST_F(DebugWindowOpen, ButtonsShowTheirCaptionsWithTheirBlanksAndTheirHints) {
+    DebugWindow.Open();
+    struct Case {
+        TToolButton* button;
+        const char* name;
+        const char* caption;
+        const char* hint;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {DebugWindow.btn1, "btn1", " P ", "Popup window", true},
+        {DebugWindow.btn2, "btn2", " S ", "Show log", false},
+        {DebugWindow.btn3, "btn3", " C ", "Copy to clipboard", true},
+        {DebugWindow.btn4, "btn4", "SP", "Save position DebugForm", true},
+    };
+    int right = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.button->Name(), c.name);
+        EXPECT_EQ(c.button->Owner(), DebugWindow.DebugForm);
+        EXPECT_EQ(c.button->Parent(), DebugWindow.ToolBar1);
+        EXPECT_EQ(platformtest::ToolButtonText(c.button), c.caption);
+        EXPECT_EQ(platformtest::AccessibleName(c.button), c.caption);
+        EXPECT_EQ(platformtest::ToolButtonToolTip(c.button), c.hint);
+        EXPECT_EQ(platformtest::ToolButtonEnabled(c.button), c.enabled);
+        // In a row, in tool-bar order, within the bar's height.
+        platformtest::Box box = platformtest::ToolButtonBox(c.button);
+        EXPECT_EQ(box.left, right);
+        EXPECT_EQ(box.top, 2);
+        EXPECT_LE(box.top + box.height, DebugWindow.ToolBar1->Height());
+        right = box.left + box.width;
+    }
+    EXPECT_EQ(platformtest::ToolButtonBox(DebugWindow.btn1).width, 40);
+    EXPECT_FALSE(DebugWindow.btn2->OnClick);
+    EXPECT_TRUE(DebugWindow.btn4->AutoSize);
+}
+
+TEST_F(DebugWindowOpen, ColumnsStartAtTheirBuiltInWidthsAndMinimums) {
+    DebugWindow.Open();
+    struct Case {
+        const char* caption;
+        int width;
+    };
+    const Case cases[] = {{"Name", 80}, {"Value", 50}, {"Type", 50}, {"Count", 50}};
+    ASSERT_EQ(DebugWindow.List->Columns.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        TListColumn* column = DebugWindow.List->Columns.Items(i);
+        SCOPED_TRACE(cases[i].caption);
+        EXPECT_EQ(column->Caption(), cases[i].caption);
+        EXPECT_EQ(platformtest::ListHeaderText(DebugWindow.List, i), cases[i].caption);
+        EXPECT_EQ(column->Width(), cases[i].width);
+        EXPECT_EQ(column->MinWidth(), cases[i].width);
+    }
+}
+
+TEST_F(DebugWindowOpen, ASecondOpenBuildsNothingButSwitchesDispatchOnAndRunsTheStartUpProceduresAgain) {
+    DebugWindow.Open();
+    DebugWindow.AddRow("first");
+    TForm* form = DebugWindow.DebugForm;
+    int windows = platformtest::VisibleTopLevelWindows();
+    int components = Application->ComponentCount();
+
+    MuteDispatch();
+    struct TCounter {
+        void Run() { ++runs; }
+        int runs = 0;
+    } counter;
+    AddInitProc(MethodOf<&TCounter::Run>(&counter));
+    DebugWindow.Open();
+
+    EXPECT_EQ(counter.runs, 1);
+    EXPECT_TRUE(InitProcs.empty());
+    EXPECT_EQ(EventHook, &DispatchEvent);
+    EXPECT_EQ(PullHook, &DispatchPull);
+    EXPECT_EQ(DebugWindow.DebugForm, form);
+    EXPECT_EQ(platformtest::VisibleTopLevelWindows(), windows);
+    EXPECT_EQ(Application->ComponentCount(), components);
+    EXPECT_EQ(DebugWindow.RowCount, 1);
+    EXPECT_EQ(platformtest::ListRowCount(DebugWindow.List), 1);
+}
+
+TEST_F(DebugWindowOpen, TheListCannotBeEditedInPlace) {
+    DebugWindow.Open();
+    DebugWindow.AddRow("WEPoint");
+    platformtest::ClickListRow(DebugWindow.List, 0);
+    EXPECT_FALSE(platformtest::EditListCaption(DebugWindow.List, "changed"));
+    EXPECT_EQ(Cell(1, 0), "WEPoint");
+}
+
+// ---- The place in the registry --------------------------------------------------
+
+TEST_F(DebugWindowPlace, ComesFromTheRegistryWithDefaultsForMissingZeroAndForeignValues) {
+    const int minWidth = GetSystemMetrics(SM_CXMINTRACK);
+    ASSERT_GT(minWidth, 0);
+    struct Case {
+        const char* name;
+        std::vector<Stored> stored;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {"first run, no key", {}, 0, 105, minWidth, 80},
+        {"every value stored",
+         {Dword("Left", 10), Dword("Top", 20), Dword("Width", 300), Dword("Height", 200)},
+         10, 20, 300, 200},
+        {"zero left, top and height",
+         {Dword("Left", 0), Dword("Top", 0), Dword("Width", 300), Dword("Height", 0)},
+         0, 105, 300, 80},
+        {"negative left", {Dword("Left", -40), Dword("Width", 300)}, -40, 105, 300, 80},
+        {"values of other types",
+         {Dword("Left", 10), {"Top", REG_SZ, {'5', '0', 0}}, Dword("Width", 300), {"Height", REG_BINARY, {200, 0, 0, 0}}},
+         10, 105, 300, 80},
+        {"width below the minimum tracking size", {Dword("Width", 5), Dword("Height", 200)}, 0, 105, minWidth, 200},
+        {"a DWORD too long to read", {{"Width", REG_DWORD, {44, 1, 0, 0, 0, 0, 0, 0}}, Dword("Height", 200)},
+         0, 105, minWidth, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(storePath.c_str());
+        if (!c.stored.empty()) Store(c.stored);
+        DebugWindow.Open();
+        TForm* form = DebugWindow.DebugForm;
+        EXPECT_EQ((std::vector<int>{form->Left(), form->Top(), form->Width(), form->Height()}),
+                  (std::vector<int>{c.left, c.top, c.width, c.height}));
+        EXPECT_EQ((std::vector<int>{platformtest::WindowLeft(form), platformtest::WindowTop(form),
+                                    platformtest::WindowWidth(form), platformtest::WindowHeight(form)}),
+                  (std::vector<int>{c.left, c.top, c.width, c.height}));
+        EXPECT_TRUE(platformtest::WindowVisible(form));
+        // Loading creates the key and writes nothing.
+        HKEY key = OpenKey(HKEY_CURRENT_USER, DebugWindowKey);
+        EXPECT_NE(key, 0u);
+        CloseKey(key);
+        if (c.stored.empty()) {
+            EXPECT_EQ(StoredDword("Left"), std::nullopt);
+        }
+        delete DebugWindow.DebugForm;
+    }
+}
+
+TEST_F(DebugWindowPlace, Btn4SavesPlaceSizeAndColumnWidthsWhichTheNextWindowDoesNotReadBack) {
+    DebugWindow.Open();
+    TForm* form = DebugWindow.DebugForm;
+    platformtest::ResizeWindow(form, 320, 210);
+    platformtest::DragListColumnEdge(DebugWindow.List, 0, 30);
+    platformtest::DragListColumnEdge(DebugWindow.List, 2, 15);
+    std::vector<int> widths = ColumnWidths();
+    EXPECT_EQ(widths, (std::vector<int>{110, 50, 65, 50}));
+
+    platformtest::ClickToolButton(DebugWindow.btn4);
+    const std::pair<const char*, int> saved[] = {
+        {"Left", form->Left()}, {"Top", form->Top()},  {"Width", 320},  {"Height", 210},
+        {"wName", widths[0]},   {"wValue", widths[1]}, {"wType", widths[2]}, {"wCount", widths[3]},
+    };
+    for (auto [name, value] : saved) EXPECT_EQ(StoredDword(name), value) << name;
+
+    delete DebugWindow.DebugForm;
+    DebugWindow.Open();
+    EXPECT_EQ(DebugWindow.DebugForm->Width(), 320);
+    EXPECT_EQ(DebugWindow.DebugForm->Height(), 210);
+    EXPECT_EQ(ColumnWidths(), (std::vector<int>{80, 50, 50, 50}));
+    EXPECT_EQ(StoredDword("wName"), 110);
+}
+
+TEST_F(DebugWindowPlace, ColumnsCannotBeDraggedNarrowerThanTheirMinimum) {
+    DebugWindow.Open();
+    struct Case {
+        int column, dx, width;
+    };
+    const Case cases[] = {{0, -30, 80}, {1, -20, 50}, {3, 12, 62}, {3, -40, 50}};
+    for (const Case& c : cases) {
+        platformtest::DragListColumnEdge(DebugWindow.List, c.column, c.dx);
+        EXPECT_EQ(DebugWindow.List->Columns.Items(c.column)->Width(), c.width) << c.column << " by " << c.dx;
+    }
+}
+
+TEST_F(DebugWindowPlace, SavingWithoutItsKeyStoresNothing) {
+    DebugWindow.Open();
+    ASSERT_TRUE(FileExists(storePath));
+    std::remove(storePath.c_str());
+    platformtest::ClickToolButton(DebugWindow.btn4);
+    DebugWindow.SavePosition();
+    EXPECT_FALSE(FileExists(storePath));
+}
+
+// ---- The tool-bar buttons ---------------------------------------------------------
+
+TEST_F(DebugWindowButtons, Btn1PinsAndReleasesTheWindowStartingFromTopmost) {
+    DebugWindow.Open();
+    HWND window = DebugWindow.DebugForm->Handle();
+    ASSERT_TRUE(IsWindowTopmost(window));
+    const bool topmostAfterClick[] = {true, false, true, false};
+    for (bool topmost : topmostAfterClick) {
+        platformtest::ClickToolButton(DebugWindow.btn1);
+        EXPECT_EQ(DebugWindow.Popup, topmost);
+        EXPECT_EQ(IsWindowTopmost(window) != FALSE, topmost);
+        EXPECT_EQ(platformtest::WindowKeptOnTop(DebugWindow.DebugForm), topmost);
+        EXPECT_TRUE(platformtest::WindowVisible(DebugWindow.DebugForm));
+    }
+}
+
+TEST_F(DebugWindowButtons, Btn3CopiesTheSelectedRowsValueAndNothingWithoutASelection) {
+    DebugWindow.Open();
+    const char* values[] = {"5", "\"abc\"", "", "\xCF\xF0\xE8"};  // the last is Cyrillic in Windows-1251
+    for (const char* value : values) DebugWindow.SetValue(DebugWindow.AddRow("point"), value);
+    struct Case {
+        int row;  // 0: none selected
+        std::string clipboard;
+    };
+    const Case cases[] = {{0, "before"}, {1, "5"}, {2, "\"abc\""}, {3, ""}, {4, "\xD0\x9F\xD1\x80\xD0\xB8"}};
+    for (const Case& c : cases) {
+        platformtest::SetSystemClipboardText("before");
+        if (c.row > 0) platformtest::ClickListRow(DebugWindow.List, c.row - 1);
+        ASSERT_EQ(DebugWindow.List->Selected() ? DebugWindow.List->Selected()->Index() + 1 : 0, c.row);
+        platformtest::ClickToolButton(DebugWindow.btn3);
+        EXPECT_EQ(platformtest::SystemClipboardText(), c.clipboard) << "row " << c.row;
+    }
+}
+
+TEST_F(DebugWindowButtons, Btn2IsDisabledAndAClickOnItChangesNothing) {
+    DebugWindow.Open();
+    DebugWindow.SetValue(DebugWindow.AddRow("point"), "5");
+    platformtest::ClickListRow(DebugWindow.List, 0);
+    platformtest::SetSystemClipboardText("before");
+    std::remove(storePath.c_str());
+
+    platformtest::ClickToolButton(DebugWindow.btn2);
+    EXPECT_FALSE(platformtest::ToolButtonEnabled(DebugWindow.btn2));
+    EXPECT_FALSE(DebugWindow.Popup);
+    EXPECT_TRUE(IsWindowTopmost(DebugWindow.DebugForm->Handle()));
+    EXPECT_EQ(platformtest::SystemClipboardText(), "before");
+    EXPECT_FALSE(FileExists(storePath));
+}
+
+// ---- Rows ---------------------------------------------------------------------------
+
+TEST_F(DebugWindowRows, AreNumberedFromOneAndIgnoreCellsOfRowsThatDoNotExist) {
+    EXPECT_EQ(DebugWindow.AddRow("no window"), -1);
+    DebugWindow.Open();
+    EXPECT_EQ(DebugWindow.AddRow("one"), 1);
+    EXPECT_EQ(DebugWindow.AddRow("two"), 2);
+    TData five;
+    SetInteger(five, 5);
+    for (int row : {-1, 0, 3}) {
+        DebugWindow.SetValue(row, "x");
+        DebugWindow.SetType(row, five);
+        DebugWindow.SetCount(row, 9);
+    }
+    DebugWindow.SetValue(2, "x");
+    DebugWindow.SetType(2, five);
+    DebugWindow.SetCount(2, 9);
+    const std::vector<std::vector<std::string>> shown = {{"one", "", "", ""}, {"two", "x", "Integer", "9"}};
+    ASSERT_EQ(platformtest::ListRowCount(DebugWindow.List), 2);
+    for (int row = 1; row <= 2; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(Cell(row, column), shown[row - 1][column]) << row << ", " << column;
+}
+
+// ---- Closing ---------------------------------------------------------------------------
+
+TEST_F(DebugWindowClose, HidesTheWindowSavesItsPlaceAndLaterTracesUpdateTheHiddenRows) {
+    TZEDebug* debug = MakeDebug();
+    TForm* form = DebugWindow.DebugForm;
+    ASSERT_EQ(StoredDword("Left"), std::nullopt);
+    platformtest::RequestClose(form);
+
+    EXPECT_FALSE(platformtest::WindowVisible(form));
+    EXPECT_EQ(DebugWindow.DebugForm, form);
+    EXPECT_EQ(form->Owner(), Application);
+    EXPECT_FALSE(Application->Terminated());
+    for (auto [name, value] : {std::pair<const char*, int>{"Left", form->Left()}, {"Top", form->Top()},
+                               {"Width", form->Width()}, {"Height", form->Height()}, {"wName", 80}, {"wValue", 50},
+                               {"wType", 50}, {"wCount", 50}})
+        EXPECT_EQ(StoredDword(name), value) << name;
+
+    TPointLink source;
+    FillLink<&TZEDebug::Trace>(source, debug);
+    SendString(source, "later");
+    platformtest::ProcessEvents();
+    EXPECT_EQ(Cell(1, 1), "\"later\"");
+    EXPECT_EQ(Cell(1, 2), "String");
+    EXPECT_EQ(Cell(1, 3), "1");
+    EXPECT_FALSE(platformtest::WindowVisible(form));
+}
+
+}  // namespace
