@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "app/MainBlock.h"
@@ -90,7 +89,6 @@ struct ElementScene {
         zeSimpleForm_Startup();  // the next run gets a main form again
     }
     void Repaint() { box->PaintHandler(box->control); }
-    COLORREF Pixel(int x, int y) const { return box->bitmap->Pixels(x, y); }
 
     Target target;
     TZESimpleForm* form;
