@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/AllocationCounter.h"
+#include "bench/ResultCollector.h"
 #include "elements/window/zePaintBoxVCL.h"
 #include "elements/window/zeSimpleForm.h"
 #include "platform/System.h"
@@ -78,18 +79,6 @@ void BM_PaintDirectQPainter(benchmark::State& state) {
 BENCHMARK(BM_PaintBoxElement);
 BENCHMARK(BM_PaintDirectQPainter);
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-            auto it = run.counters.find("allocs_per_paint");
-            if (it != run.counters.end()) allocs[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpu, allocs;
-};
 
 }  // namespace
 
@@ -98,14 +87,14 @@ int main(int argc, char** argv) {
     WinVCL_Startup();
     zeSimpleForm_Startup();
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    ResultCollector collector("allocs_per_paint");
     benchmark::RunSpecifiedBenchmarks(&collector);
     double element = collector.cpu["BM_PaintBoxElement"], direct = collector.cpu["BM_PaintDirectQPainter"];
     if (element > 0 && direct > 0) {
         std::printf("\nPaint of a %dx%d paint box: element %.0f ns, direct QPainter %.0f ns, ratio %.2fx (goal <= 1.1x)\n",
                     BoxWidth, BoxHeight, element, direct, element / direct);
         std::printf("Allocations per paint: element %.2f, direct %.2f (goal 0 in the element)\n",
-                    collector.allocs["BM_PaintBoxElement"], collector.allocs["BM_PaintDirectQPainter"]);
+                    collector.counters["BM_PaintBoxElement"], collector.counters["BM_PaintDirectQPainter"]);
     }
     benchmark::Shutdown();
     Halt(0);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/CloseRequest.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -34,18 +36,6 @@ bool IsTheWindow(Display* display, Window window) {
     bool match = XFetchName(display, window, &name) && name && std::strcmp(name, "Test PaintBoxVCL") == 0;
     if (name) XFree(name);
     return match;
-}
-
-void Close(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
 }
 
 Sample RunOnce(Display* display, const char* program) {
@@ -77,7 +67,7 @@ Sample RunOnce(Display* display, const char* program) {
         usleep(200);
     }
     sample.showMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    Close(display, shown);
+    SendCloseRequest(display, shown);
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     sample.exitMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -13,6 +13,7 @@
 
 #include "app/MainBlock.h"
 #include "bench/AllocationCounter.h"
+#include "bench/ResultCollector.h"
 #include "elements/trace/zeDebug.h"
 #include "platform/System.h"
 
@@ -97,19 +98,6 @@ BENCHMARK(BM_TraceIntegerAndRepaint);
 BENCHMARK(BM_LoadPosition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePosition)->Unit(benchmark::kMicrosecond);
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // Both in nanoseconds, whatever unit the console shows.
-            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            auto it = run.counters.find("allocs_per_op");
-            if (it != run.counters.end()) allocs[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpu, allocs;
-};
 
 }  // namespace
 
@@ -121,7 +109,7 @@ int main(int argc, char** argv) {
     setenv("ZELMO_REGISTRY", (directory + "/registry.sqlite3").c_str(), 1);
 
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    ResultCollector collector("allocs_per_op");
     benchmark::RunSpecifiedBenchmarks(&collector);
     auto ns = [&](const char* name) { return collector.cpu[name]; };
     std::printf("\nTrace through one element, window open (CPU time per trace; goal < 10 us):\n");
@@ -129,7 +117,7 @@ int main(int argc, char** argv) {
         double t = ns(name);
         if (t <= 0) continue;
         std::printf("  %-28s %8.2f us  %10.0f traces/s  %s", name + 3, t / 1000, 1e9 / t, t < 10000 ? "met" : "missed");
-        if (collector.allocs.count(name)) std::printf("  (%.1f allocations)", collector.allocs[name]);
+        if (collector.counters.count(name)) std::printf("  (%.1f allocations)", collector.counters[name]);
         std::printf("\n");
     }
     std::printf("Registry: load of the window's place %.1f us, save %.1f us\n", ns("BM_LoadPosition") / 1000,

@@ -1,10 +1,9 @@
-// Asks a top-level window to close, as a window manager's close button does:
-// a WM_DELETE_WINDOW client message.
+// Asks a top-level window to close, as a window manager's close button does.
 //   xclose WINDOW-ID
-#include <X11/Xlib.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "tools/CloseRequest.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -16,15 +15,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "xclose: cannot open the display\n");
         return 1;
     }
-    Window window = std::strtoul(argv[1], nullptr, 0);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    bool sent = SendCloseRequest(display, std::strtoul(argv[1], nullptr, 0));
     XSync(display, False);
     XCloseDisplay(display);
     return sent ? 0 : 1;
