@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -596,19 +597,44 @@ void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
 
 class RegistryUnreadableStore : public RegistryTest, public testing::WithParamInterface<UnreadableCase> {};
 
+// Root passes every permission check, so where permissions are the point
+// the checks run in a child process that has become nobody, with the test's
+// files handed over to it. Returns the child's exit code.
+template <class Checks>
+int RunAsNobody(const std::string& dir, Checks checks) {
+    constexpr uid_t nobody = 65534;
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) lchown(entry.path().c_str(), nobody, nobody);
+        if (lchown(dir.c_str(), nobody, nobody) != 0 || setgroups(0, nullptr) != 0 || setgid(nobody) != 0 ||
+            setuid(nobody) != 0)
+            _exit(3);
+        checks();
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
 TEST_P(RegistryUnreadableStore, FailsQuietlyAndIsLeftAsItWas) {
     const UnreadableCase& c = GetParam();
-    if (c.bypassedByRoot && geteuid() == 0) GTEST_SKIP() << "root reads and writes whatever the permissions";
     const Kept kept = c.make(dir_, store_);
 
-    HKEY key = 0;
-    DWORD size = 0;
-    EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software", &key), c.read);
-    EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "Left", nullptr, nullptr, nullptr, &size), c.read);
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              c.write);
-    EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 2), c.write);
+    auto checks = [&c] {
+        HKEY key = 0;
+        DWORD size = 0;
+        EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software", &key), c.read);
+        EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "Left", nullptr, nullptr, nullptr, &size), c.read);
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  c.write);
+        EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 2), c.write);
+    };
+    if (c.bypassedByRoot && geteuid() == 0)
+        EXPECT_EQ(RunAsNobody(dir_, checks), 0);
+    else
+        checks();
 
     if (!kept.bytes) {
         EXPECT_FALSE(fs::exists(kept.path)) << kept.path;
