@@ -17,6 +17,8 @@ sleep 0.5
 # Titles, size, place, topmost.
 xprop -id "$main" WM_NAME | grep -q '"Test PaintBoxVCL"' || fail "main window title"
 xprop -id "$debug" WM_NAME | grep -q '"Debug"' || fail "debug window title"
+icons=$(xprop -id "$main" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+[[ $icons == "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) " ]] || fail "window icon images: $icons"
 read -r x y w h < <(geometry "$main")
 read -r sw sh < <(screen_size)
 [[ $w == 400 && $h == 300 ]] || fail "main window is ${w}x${h}"
