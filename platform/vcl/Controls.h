@@ -100,7 +100,7 @@ public:
     void SetAlignWithMargins(bool value);
     TSizeConstraints Constraints;
     // Applies changed constraints to the current size.
-    void ConstraintsChanged();
+    virtual void ConstraintsChanged();
 
     TColor Color() const { return color_; }
     virtual void SetColor(TColor color);

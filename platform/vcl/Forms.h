@@ -37,7 +37,7 @@ public:
     // caHide. The main form's closing terminates the application.
     void Close();
     // Applies Constraints to the window.
-    void ConstraintsChanged();
+    void ConstraintsChanged() override;
     bool Active() const;
 
     TCloseEvent OnClose;
