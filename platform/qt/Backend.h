@@ -65,7 +65,6 @@ void DestroyWidget(Widget* widget);
 void SetWidgetParent(Widget* widget, Widget* parent);
 void SetWidgetGeometry(Widget* widget, int left, int top, int width, int height);
 void SetWidgetVisible(Widget* widget, bool visible);
-bool WidgetVisible(Widget* widget);
 void SetWidgetEnabled(Widget* widget, bool enabled);
 void SetWidgetText(Widget* widget, const std::string& utf8);
 void SetWidgetToolTip(Widget* widget, const std::string& utf8);
@@ -77,7 +76,8 @@ void FocusWidget(Widget* widget);
 bool WidgetHasFocus(Widget* widget);
 // Top-level windows only.
 void SetWidgetSizeLimits(Widget* widget, int minWidth, int minHeight, int maxWidth, int maxHeight);
-void SetWidgetResizable(Widget* widget, bool resizable, bool frameless);
+// A window without decorations (border style none).
+void SetWidgetFrameless(Widget* widget, bool frameless);
 void ActivateWidget(Widget* widget);
 void SetWidgetTopmost(Widget* widget, bool topmost);
 bool WidgetTopmost(Widget* widget);

@@ -187,7 +187,6 @@ void SetWidgetGeometry(Widget* widget, int left, int top, int width, int height)
 }
 
 void SetWidgetVisible(Widget* widget, bool visible) { widget->setVisible(visible); }
-bool WidgetVisible(Widget* widget) { return widget->isVisible(); }
 void SetWidgetEnabled(Widget* widget, bool enabled) { widget->setEnabled(enabled); }
 
 void SetWidgetText(Widget* widget, const std::string& utf8) {
@@ -219,7 +218,7 @@ void SetWidgetSizeLimits(Widget* widget, int minWidth, int minHeight, int maxWid
     widget->setMaximumSize(maxWidth > 0 ? maxWidth : QWIDGETSIZE_MAX, maxHeight > 0 ? maxHeight : QWIDGETSIZE_MAX);
 }
 
-void SetWidgetResizable(Widget* widget, bool /*resizable*/, bool frameless) {
+void SetWidgetFrameless(Widget* widget, bool frameless) {
     if (widget->isWindow() && frameless != bool(widget->windowFlags() & Qt::FramelessWindowHint)) {
         bool visible = widget->isVisible();
         widget->setWindowFlag(Qt::FramelessWindowHint, frameless);

@@ -63,7 +63,7 @@ void TForm::ConstraintsChanged() {
 void TForm::ApplyWindowLimits() {
     if (!widget_) return;
     bool sizeable = IsSizeable(borderStyle_);
-    qtbackend::SetWidgetResizable(widget_, sizeable, borderStyle_ == bsNone);
+    qtbackend::SetWidgetFrameless(widget_, borderStyle_ == bsNone);
     if (sizeable)
         qtbackend::SetWidgetSizeLimits(widget_, std::max(Constraints.MinWidth, GetSystemMetrics(SM_CXMINTRACK)),
                                        std::max(Constraints.MinHeight, GetSystemMetrics(SM_CYMINTRACK)),
