@@ -30,6 +30,7 @@ protected:
     }
     void TearDown() override {
         delete program;
+        delete DebugWindow.DebugForm;  // the next program opens a fresh one
         MuteDispatch();
         std::filesystem::remove(store);
     }
