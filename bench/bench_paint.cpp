@@ -28,21 +28,36 @@ struct Target {
     QPainter painter{&image};
 };
 
+// The test program's main form and paint box, as its container makes them.
+struct Window {
+    Window() {
+        form = new TZESimpleForm(nullptr);
+        form->Width = 400;
+        form->Height = 300;
+        form->Visible = form->Enabled = true;
+        form->Init();
+        box = new TZEPaintBoxVCL(form->Form);
+        box->Left = 40;
+        box->Top = 30;
+        box->Width = BoxWidth;
+        box->Height = BoxHeight;
+        box->ClearColor = clSkyBlue;
+        box->ClearOnPaint = true;
+        box->Visible = box->Enabled = true;
+        box->Init();
+    }
+    ~Window() {
+        delete box;
+        delete form;
+        zeSimpleForm_Startup();  // the next run gets a main form again
+    }
+    TZESimpleForm* form;
+    TZEPaintBoxVCL* box;
+};
+
 void BM_PaintBoxElement(benchmark::State& state) {
-    auto* form = new TZESimpleForm(nullptr);
-    form->Width = 400;
-    form->Height = 300;
-    form->Visible = form->Enabled = true;
-    form->Init();
-    auto* box = new TZEPaintBoxVCL(form->Form);
-    box->Left = 40;
-    box->Top = 30;
-    box->Width = BoxWidth;
-    box->Height = BoxHeight;
-    box->ClearColor = clSkyBlue;
-    box->ClearOnPaint = true;
-    box->Visible = box->Enabled = true;
-    box->Init();
+    Window window;
+    TZEPaintBoxVCL* box = window.box;
     Target target;
     HDC dc = qtbackend::CreatePainterDC(&target.painter);
     box->control->Canvas()->Handle = dc;
@@ -56,9 +71,22 @@ void BM_PaintBoxElement(benchmark::State& state) {
         static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
     box->control->Canvas()->Handle = 0;
     qtbackend::DestroyDC(dc);
-    delete box;
-    delete form;
-    zeSimpleForm_Startup();  // the next run gets a main form again
+}
+
+// A message through a window-procedure hook and on to the control: a wheel
+// notch on the paint box (an output fired, nothing allocated), or a
+// character on the form, where the hook's one-character string and then the
+// one of the control's own key-press event are the only allocations.
+void BM_WindowProcHook(benchmark::State& state) {
+    Window window;
+    bool character = state.range(0) != 0;
+    TControl* control = character ? static_cast<TControl*>(window.form->Form) : window.box->control;
+    UINT message = character ? WM_CHAR : WM_MOUSEWHEEL;
+    WPARAM wParam = character ? 'a' : (WPARAM{0xFF88} << 16);
+    std::uint64_t before = Allocations();
+    for (auto _ : state) benchmark::DoNotOptimize(control->Perform(message, wParam, 0));
+    state.counters["allocs_per_message"] =
+        static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_PaintDirectQPainter(benchmark::State& state) {
@@ -78,6 +106,7 @@ void BM_PaintDirectQPainter(benchmark::State& state) {
 
 BENCHMARK(BM_PaintBoxElement);
 BENCHMARK(BM_PaintDirectQPainter);
+BENCHMARK(BM_WindowProcHook)->ArgName("char")->Arg(0)->Arg(1);
 
 
 }  // namespace
