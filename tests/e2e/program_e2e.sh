@@ -12,7 +12,6 @@ export ZELMO_REGISTRY="$work/registry.sqlite3"
 "$zelmo" & pid=$!
 main=$(wait_window "Test PaintBoxVCL")
 debug=$(wait_window "Debug")
-sleep 0.5
 
 # Titles, size, place, topmost.
 xprop -id "$main" WM_NAME | grep -q '"Test PaintBoxVCL"' || fail "main window title"
@@ -29,11 +28,13 @@ read -r dx dy dw dh < <(geometry "$debug")
 
 # The picture: sky blue, the red outline, never teal inside, yellow text.
 xdotool mousemove $((sw - 5)) $((sh - 5))  # away from every window
-sleep 0.3
-import -window root "$work/shot.png"
 bx=$((x + 40)) by=$((y + 30))
-[[ $(pixel "$work/shot.png" $((bx + 5)) $((by + 5))) == "166,202,240" ]] || fail "no sky blue in the paint box"
-[[ $(pixel "$work/shot.png" $((bx + 11)) $((by + 80))) == "255,0,0" ]] || fail "no red outline on the left"
+painted() {
+  import -window root "$work/shot.png" &&
+    [[ $(pixel "$work/shot.png" $((bx + 5)) $((by + 5))) == "166,202,240" ]] &&
+    [[ $(pixel "$work/shot.png" $((bx + 11)) $((by + 80))) == "255,0,0" ]]
+}
+eventually painted || fail "no sky blue paint box with a red outline"
 [[ $(pixel "$work/shot.png" $((bx + 130)) $((by + 149))) == "255,0,0" ]] || fail "no red outline at the bottom"
 colours=$(convert "$work/shot.png" -crop 220x120+$((bx + 20))+$((by + 20)) -format %c histogram:info:)
 grep -qi '#FFFF00' <<<"$colours" || fail "no yellow text"
@@ -45,17 +46,25 @@ grep -qi '#FFFF00' <<<"$text" || fail "the text does not start at 25,50"
 # and copy its value.
 xdotool mousemove $((bx + 145)) $((by + 100)); sleep 0.3
 xdotool mousemove $((sw - 5)) $((sh - 5)); sleep 0.3
-xdotool windowsize "$debug" 300 200; sleep 0.5
-xdotool mousemove $((dx + 30)) $((dy + 48)) click 1; sleep 0.3   # row 1
-xdotool mousemove $((dx + 100)) $((dy + 12)) click 1; sleep 0.3  # " C "
-copied=$(xclip -o -selection clipboard 2>/dev/null || true)
-[[ $copied == NULL ]] || fail "the clipboard holds '$copied', not NULL"
+xdotool windowsize "$debug" 300 200
+widened() { read -r _ _ dw _ < <(geometry "$debug") && [[ $dw == 300 ]]; }
+eventually widened || fail "the debug window did not widen"
+sleep 0.3
+copied() {
+  xdotool mousemove $((dx + 30)) $((dy + 48)) click 1 && sleep 0.2 &&  # row 1
+    xdotool mousemove $((dx + 100)) $((dy + 12)) click 1 && sleep 0.2 &&  # " C "
+    [[ $(xclip -o -selection clipboard 2>/dev/null) == NULL ]]
+}
+eventually copied || fail "the clipboard holds '$(xclip -o -selection clipboard 2>/dev/null)', not NULL"
 
 # "SP" saves the debug window's place into the settings store.
-xdotool mousemove $((dx + 135)) $((dy + 12)) click 1; sleep 0.5
-saved=$(sqlite3 "$ZELMO_REGISTRY" "select lower(name), hex(data) from key_values where lower(name) in ('left','top','width','height') order by lower(name);")
 expected=$'height|C8000000\nleft|00000000\ntop|69000000\nwidth|2C010000'
-[[ $saved == "$expected" ]] || fail "the store holds: $saved"
+stored() {
+  sqlite3 "$ZELMO_REGISTRY" "select lower(name), hex(data) from key_values where lower(name) in ('left','top','width','height') order by lower(name);" 2>/dev/null
+}
+saved() { [[ $(stored) == "$expected" ]]; }
+xdotool mousemove $((dx + 135)) $((dy + 12)) click 1
+eventually saved || fail "the store holds: $(stored)"
 
 # A close request ends the program with exit code 0.
 "$xclose" "$main"
@@ -65,7 +74,6 @@ wait_exit "$pid"
 # /ih: the information box alone, dismissed with a key press.
 "$zelmo" /ih & pid=$!
 box=$(wait_window "Zelmo Info")
-sleep 0.3
 windows=$(xdotool search --onlyvisible --name . | wc -l)
 [[ $windows == 1 ]] || fail "$windows windows with /ih"
 xdotool windowfocus --sync "$box" key Return

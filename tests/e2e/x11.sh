@@ -31,6 +31,13 @@ pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
+# eventually COMMAND...: runs the command until it succeeds, for up to 10 s,
+# so that a slow machine (a sanitizer build, a busy CI) gets its time.
+eventually() {
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
 # wait_exit PID: waits up to 10 s for the program (a child of this shell)
 # and sets exit_code.
 wait_exit() {

@@ -9,15 +9,16 @@ trap 'rm -f "$shot"; kill $pid 2>/dev/null || true' EXIT
 
 "$demo" & pid=$!
 id=$(wait_window "Test PaintBoxVCL")
-sleep 0.3
 read -r x y w h < <(geometry "$id")
 read -r sw sh < <(screen_size)
 [[ $w == 400 && $h == 300 ]] || fail "window is ${w}x${h}, not 400x300"
 [[ $x == $(((sw - 400) / 2)) && $y == $(((sh - 300) / 2)) ]] || fail "window at $x,$y is not centred on ${sw}x${sh}"
 
-import -window root "$shot"
-inside=$(pixel "$shot" $((x + 40 + 145)) $((y + 30 + 100)))
-[[ $inside == "166,202,240" ]] || fail "paint box shows $inside, not sky blue"
+painted() {
+  import -window root "$shot" && inside=$(pixel "$shot" $((x + 40 + 145)) $((y + 30 + 100))) &&
+    [[ $inside == "166,202,240" ]]
+}
+eventually painted || fail "paint box shows $inside, not sky blue"
 beside=$(pixel "$shot" $((x + 10)) $((y + 10)))
 [[ $beside != "166,202,240" ]] || fail "sky blue outside the paint box"
 
