@@ -9,6 +9,8 @@
 #include "app/zeSimpleForm_41FA770.h"
 #include "platform/kol/Bitmap.h"
 #include "platform/qt/TestSupport.h"
+#include "platform/win32/Gdi.h"
+#include "tests/platform/PixelScan.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ protected:
         store = std::filesystem::temp_directory_path() / ("zelmo-schema-" + std::to_string(getpid()) + ".sqlite3");
         std::filesystem::remove(store);
         setenv("ZELMO_REGISTRY", store.c_str(), 1);
+        SetScreenPixelsPerInch(96, 96);  // the text's height is read from the screen
         WinVCL_Startup();
         if (!AppMainForm) zeSimpleForm_Startup();
         program = new TClassSimpleForm_41FA770();
@@ -32,6 +35,7 @@ protected:
         delete program;
         delete DebugWindow.DebugForm;  // the next program opens a fresh one
         MuteDispatch();
+        SetScreenPixelsPerInch(-1, -1);
         std::filesystem::remove(store);
     }
 
@@ -51,6 +55,41 @@ protected:
                     if (minY < 0 || y < minY) minY = y;
                 }
         return {minX, minY};
+    }
+
+    // The rectangle and the text where the program puts them, over sky blue,
+    // in the bitmap and in the window.
+    void ExpectThePicture() {
+        using pixelscan::Box;
+        using pixelscan::Runs;
+        auto pixels = [b = Bitmap()](int x, int y) { return b->Pixels(x, y); };
+        auto isInk = [](COLORREF c) { return c != SkyBlue && pixelscan::IsBlend(c, SkyBlue, Yellow); };
+        int width = Bitmap()->Width(), height = Bitmap()->Height();
+        EXPECT_EQ(pixelscan::RowRuns(pixels, 130, 0, width, Red), (Runs{{8, 12}, {247, 251}}));
+        EXPECT_EQ(pixelscan::ColumnRuns(pixels, 200, 0, height, Red), (Runs{{8, 12}, {147, 151}}));
+        Box drawn = pixelscan::BoxOf(pixels, width, height, [](COLORREF c) { return c != SkyBlue; });
+        EXPECT_EQ(drawn, (Box{8, 8, 252, 152}));
+        // Inside the outline only the text's ink, top-left at (25, 50).
+        Box ink = pixelscan::BoxOf(pixels, width, height, [](COLORREF c) { return c == Yellow; });
+        ASSERT_FALSE(ink.Empty());
+        EXPECT_GE(ink.left, 25);
+        EXPECT_GE(ink.top, 50);
+        EXPECT_LT(ink.left - 25, ink.Height() / 2);
+        EXPECT_LT(ink.top - 50, ink.Height() / 2);
+        EXPECT_LT(ink.right, 247);
+        EXPECT_LT(ink.bottom, 147);
+        int inside = 0, other = 0;
+        for (int y = 13; y < 147; ++y)
+            for (int x = 13; x < 247; ++x) {
+                COLORREF c = Bitmap()->Pixels(x, y);
+                if (c != SkyBlue) ++inside;
+                if (c != SkyBlue && !isInk(c)) ++other;
+            }
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(other, 0);  // no teal, no text background
+        EXPECT_EQ(platformtest::PixelOf(Form(), 40 + 10, 30 + 130), Red);
+        EXPECT_EQ(platformtest::PixelOf(Form(), 40 + 130, 30 + 130), SkyBlue);
+        EXPECT_EQ(platformtest::PixelOf(Form(), 40 + 5, 30 + 5), SkyBlue);
     }
 
     std::filesystem::path store;
@@ -102,6 +141,28 @@ TEST_F(Schema, EachRepaintDrawsTheRectangleAndTheTextOverSkyBlue) {
     // What the window shows is the bitmap.
     EXPECT_EQ(platformtest::PixelOf(Form(), 40 + 5, 30 + 5), SkyBlue);
     EXPECT_EQ(platformtest::PixelOf(Form(), 40 + 12, 30 + 80), Red);
+}
+
+TEST_F(Schema, EveryRepaintGivesTheSamePictureWhateverWasDrawnBeforeAndAtAnySize) {
+    platformtest::Repaint(Form());
+    ExpectThePicture();
+    // Again, after something else was drawn in between: the paint clears it.
+    Bitmap()->Canvas()->Brush.Color = clTeal;
+    Bitmap()->Canvas()->FillRect({100, 100, 120, 120});
+    platformtest::Repaint(Form());
+    ExpectThePicture();
+    // A larger window: the same places.
+    platformtest::ResizeWindow(Form(), 500, 400);
+    platformtest::Repaint(Form());
+    EXPECT_EQ(Bitmap()->Width(), 390);
+    ExpectThePicture();
+}
+
+TEST_F(Schema, RepaintsLeaveNoPenBrushOrFontBehind) {
+    platformtest::Repaint(Form());
+    int objects = GdiObjectCount();
+    for (int i = 0; i < 50; ++i) platformtest::Repaint(Form());
+    EXPECT_EQ(GdiObjectCount(), objects);
 }
 
 TEST_F(Schema, ResizingTheWindowGrowsThePaintBoxAndTheNextRepaintClearsIt) {
