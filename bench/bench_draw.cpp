@@ -16,14 +16,10 @@
 #include <map>
 #include <string>
 
-#include "app/MainBlock.h"
+#include <unistd.h>
+
+#include "app/zeSimpleForm_41FA770.h"
 #include "bench/AllocationCounter.h"
-#include "elements/draw/zeHub.h"
-#include "elements/draw/zeImg_Rectangle.h"
-#include "elements/draw/zeImg_Text.h"
-#include "elements/draw/zePointXY.h"
-#include "elements/window/zePaintBoxVCL.h"
-#include "elements/window/zeSimpleForm.h"
 #include "platform/System.h"
 #include "platform/qt/QtPrivate.h"
 
@@ -36,67 +32,28 @@ struct Target {
     QPainter painter;
 };
 
-// The program's form, paint box and drawing elements, wired as its
-// container wires them, with the paint box's size given.
+// The test program itself, as its container builds it, with the window made
+// larger so that the paint box, anchored on every side, has the given size.
 struct ElementScene {
     ElementScene(int width, int height) : target(width, height) {
-        form = new TZESimpleForm(nullptr);
-        form->Width = width + 110;
-        form->Height = height + 100;
-        form->Visible = form->Enabled = true;
-        form->Init();
-        box = new TZEPaintBoxVCL(form->Form);
-        box->Left = 40;
-        box->Top = 30;
-        box->Width = width;
-        box->Height = height;
-        box->ClearColor = clSkyBlue;
-        box->ClearOnPaint = true;
-        box->Visible = box->Enabled = true;
-        box->Init();
-
-        rectangle.SetDrawSource(0);
-        rectangle.Size = 5;
-        rectangle.CornerWidth = rectangle.CornerHeight = 5;
-        rectangle.Color = clRed;
-        rectangle.BgColor = clTeal;
-        rectangle.Transparent = 1;
-        first.X = first.Y = 10;
-        second.X = 250;
-        second.Y = 150;
-        text.X = 25;
-        text.Y = 50;
-        text.SetDrawSource(0);
-        text.SetFont(FontRec("Arial Black", 24, 1, clYellow, 204));
-        text.Text = "Zelmo VCL!";
-        hub.SetOutCount(2);
-        FillLink<&TZEHub::Fire>(box->OnRedraw, &hub);
-        FillLink<&TZEPaintBoxVCL::Bitmap>(rectangle.Bitmap, box);
-        FillLink<&TZEPointXY::Point>(rectangle.Point1Link, &first);
-        FillLink<&TZEPointXY::Point>(rectangle.Point2Link, &second);
-        FillLink<&TZEPaintBoxVCL::Bitmap>(text.Bitmap, box);
-        FillLink<&TZEImg_Rectangle::Draw>(hub.OnEvent[0], &rectangle);
-        FillLink<&TZEImg_Text::Draw>(hub.OnEvent[1], &text);
-
+        program = new TClassSimpleForm_41FA770();
+        program->MainForm->Form->SetBounds(0, 0, width + 110, height + 100);
+        box = program->PaintBoxVCL_2;
         dc = qtbackend::CreatePainterDC(&target.painter);
         box->control->Canvas()->Handle = dc;
     }
     ~ElementScene() {
         box->control->Canvas()->Handle = 0;
         qtbackend::DestroyDC(dc);
-        delete box;
-        delete form;
-        zeSimpleForm_Startup();  // the next run gets a main form again
+        delete program;
+        delete DebugWindow.DebugForm;  // the next run opens a fresh one
+        zeSimpleForm_Startup();        // and gets a main form again
     }
     void Repaint() { box->PaintHandler(box->control); }
 
     Target target;
-    TZESimpleForm* form;
+    TClassSimpleForm_41FA770* program;
     TZEPaintBoxVCL* box;
-    TZEImg_Rectangle rectangle;
-    TZEPointXY first, second;
-    TZEImg_Text text;
-    TZEHub hub;
     HDC dc;
 };
 
@@ -213,10 +170,13 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program opens its debug window, which reads and writes its place:
+    // in a store of this run's own.
+    std::string store = "/tmp/zelmo-bench-draw-" + std::to_string(getpid()) + ".sqlite3";
+    setenv("ZELMO_REGISTRY", store.c_str(), 1);
     PlatformStartup(1, argv);
     WinVCL_Startup();
     zeSimpleForm_Startup();
-    EnableDispatch();
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -234,5 +194,6 @@ int main(int argc, char** argv) {
                     f.elementsAllocs, f.directAllocs);
     }
     benchmark::Shutdown();
+    std::remove(store.c_str());
     Halt(0);
 }
