@@ -15,6 +15,7 @@
 #include "platform/vcl/Graphics.h"
 #include "runtime/Share.h"
 #include "tests/platform/PixelScan.h"
+#include "tests/DescribeValue.h"
 
 namespace drawtest {
 
@@ -28,16 +29,6 @@ constexpr COLORREF Teal = 0x808000;
 
 // What the providers and probes of one test saw, in order.
 inline std::vector<std::string> Seen;
-
-inline std::string Describe(const TData& data) {
-    switch (data.Kind) {
-    case dkNull: return "null";
-    case dkInteger: return std::to_string(data.IntValue);
-    case dkString: return "\"" + data.StrValue.str() + "\"";
-    case dkBitmap: return "bitmap";
-    default: return "kind " + std::to_string(data.Kind);
-    }
-}
 
 // A bitmap of its own, cleared to sky blue, handed out through its Bitmap
 // value output.
@@ -96,7 +87,7 @@ struct TFailing {
 struct TProbe {
     explicit TProbe(std::string name) : Name(std::move(name)) {}
     void Record(TData& data, std::uint16_t) {
-        Seen.push_back(Name + " " + Describe(data));
+        Seen.push_back(Name + " " + DescribeValue(data));
         Last = data;
     }
     std::string Name;

@@ -13,22 +13,14 @@
 #include "elements/window/zePaintBoxVCL.h"
 #include "elements/window/zeSimpleForm.h"
 #include "platform/qt/TestSupport.h"
+#include "tests/DescribeValue.h"
 
 inline std::vector<std::string> Journal;
-
-inline std::string Describe(const TData& data) {
-    switch (data.Kind) {
-    case dkNull: return "null";
-    case dkInteger: return std::to_string(data.IntValue);
-    case dkString: return "\"" + data.StrValue.str() + "\"";
-    default: return "kind " + std::to_string(data.Kind);
-    }
-}
 
 // An input that notes every value it gets as "name value".
 struct TProbe {
     explicit TProbe(std::string name) : Name(std::move(name)) {}
-    void Record(TData& data, std::uint16_t) { Journal.push_back(Name + " " + Describe(data)); }
+    void Record(TData& data, std::uint16_t) { Journal.push_back(Name + " " + DescribeValue(data)); }
     std::string Name;
 };
 
