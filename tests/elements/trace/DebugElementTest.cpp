@@ -257,11 +257,18 @@ TEST_F(DebugLog, TimeIsTheLocalClockInHoursMinutesAndSeconds) {
     ScopedTimeZone zone("ZLM-5:30");
     TZEDebug* debug = MakeDebug("WEPoint", "", "", 1);
     debug->LogFormat = "[%time]";
-    std::time_t before = std::time(nullptr);
+    // The same clock that the local time reads: time() may lag it by a tick,
+    // and then a trace just after a second's turn would fall outside the range.
+    auto now = [] {
+        timespec clock{};
+        clock_gettime(CLOCK_REALTIME, &clock);
+        return clock.tv_sec;
+    };
+    std::time_t before = now();
     TData value;
     SetInteger(value, 1);
     debug->Trace(value, 0);
-    std::time_t after = std::time(nullptr);
+    std::time_t after = now();
 
     std::set<std::string> possible;
     for (std::time_t t = before; t <= after; ++t) {
