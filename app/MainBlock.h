@@ -38,13 +38,15 @@ void FillLink(TPointLink& field, Target* target) {
 // The ordinary way out is the main form element's close sequence, which ends
 // the process from inside the message loop; the steps after Run are reached
 // only when the loop ends some other way.
-template <class TContainer>
-[[noreturn]] void MainBlock(TContainer*& program) {
+// A container that is built from something (a schema read at run time) gets
+// it as its constructor's arguments.
+template <class TContainer, class... Args>
+[[noreturn]] void MainBlock(TContainer*& program, const Args&... args) {
     if (IsInfoSwitch(kol::ParamStr(1))) {
         MessageBoxA(0, InfoBoxText, InfoBoxCaption, MB_OK);
         Halt(0);
     }
-    new TContainer();  // stores itself in program before any element exists
+    new TContainer(args...);  // stores itself in program before any element exists
     program->MainForm->Run();
     delete program;
     program = nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "elements/ElementClass.h"
+
 void TZEHub::SetOutCount(std::uint16_t n) {
     OnEvent.resize(n);
     // OutCount holds at most 255. All n links exist, so a container may fill
@@ -19,3 +21,14 @@ void TZEHub::Fire(TData& Data, std::uint16_t) {
         SendEvent(link, Data);
     }
 }
+
+namespace {
+
+[[maybe_unused]] const TElementClass& HubClass = RegisterElementClass(
+    TClassBuilder<TZEHub>("Hub", "TZEHub", "elements/draw/zeHub.h", TCreateKind::Plain)
+        .Byte<&TZEHub::SetOutCount>("OutCount", 2, "SetOutCount")
+        .Outputs<&TZEHub::OnEvent>("OnEvent", "OutCount")
+        .Handler<&TZEHub::Fire>("Fire")
+        .Done());
+
+}  // namespace

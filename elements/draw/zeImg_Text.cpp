@@ -1,5 +1,8 @@
 #include "elements/draw/zeImg_Text.h"
 
+#include "elements/ElementClass.h"
+#include "platform/vcl/Graphics.h"
+
 TZEImg_Text::~TZEImg_Text() { delete Font; }
 
 void TZEImg_Text::SetFont(const TFontRec& Rec) {
@@ -33,3 +36,22 @@ void TZEImg_Text::Draw(TData& Data, std::uint16_t) {
         Font->FontHeight = height;
     });
 }
+
+namespace {
+
+[[maybe_unused]] const TElementClass& TextClass = RegisterElementClass(
+    TClassBuilder<TZEImg_Text>("Img_Text", "TZEImg_Text", "elements/draw/zeImg_Text.h", TCreateKind::Plain)
+        .Integer<&TZEImg_Text::X>("X", 0)
+        .Integer<&TZEImg_Text::Y>("Y", 0)
+        .Byte<&TZEImg_Text::SetDrawSource>("DrawSource", 0, "SetDrawSource")
+        .Font<&TZEImg_Text::SetFont>("Font", FontRec("MS Sans Serif", 8, 0, clBlack, 1), "SetFont")
+        .String<&TZEImg_Text::Text>("Text", "")
+        .Input<&TZEImg_Text::Bitmap>("Bitmap", "Bitmap")
+        .Input<&TZEImg_Text::XLink>("X", "XLink")
+        .Input<&TZEImg_Text::YLink>("Y", "YLink")
+        .Input<&TZEImg_Text::TextLink>("Text", "TextLink")
+        .Output<&TZEImg_Text::OnDraw>("OnDraw")
+        .Handler<&TZEImg_Text::Draw>("Draw")
+        .Done());
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "elements/draw/zePointXY.h"
 
+#include "elements/ElementClass.h"
+
 void TZEPointXY::Point(TData& Data, std::uint16_t) {
     // The consumer's value must not feed X or Y.
     SetNull(Data);
@@ -8,3 +10,16 @@ void TZEPointXY::Point(TData& Data, std::uint16_t) {
     auto packed = (static_cast<std::uint32_t>(y) << 16) | (static_cast<std::uint32_t>(x) & 0xFFFF);
     SetInteger(Data, static_cast<std::int32_t>(packed));
 }
+
+namespace {
+
+[[maybe_unused]] const TElementClass& PointClass = RegisterElementClass(
+    TClassBuilder<TZEPointXY>("PointXY", "TZEPointXY", "elements/draw/zePointXY.h", TCreateKind::Plain)
+        .Integer<&TZEPointXY::X>("X", 0)
+        .Integer<&TZEPointXY::Y>("Y", 0)
+        .Input<&TZEPointXY::XLink>("X", "XLink")
+        .Input<&TZEPointXY::YLink>("Y", "YLink")
+        .Value<&TZEPointXY::Point>("Point")
+        .Done());
+
+}  // namespace

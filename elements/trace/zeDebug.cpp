@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "elements/ElementClass.h"
 #include "platform/kol/DateTime.h"
 #include "platform/kol/Numbers.h"
 #include "platform/vcl/Clipbrd.h"
@@ -310,3 +311,21 @@ void TDebugWindow::Notification(TComponent* component, TOperation operation) {
     if (component == ToolBar1) ToolBar1 = nullptr;
     if (component == List) List = nullptr;
 }
+
+namespace {
+
+[[maybe_unused]] const TElementClass& DebugClass = RegisterElementClass(
+    TClassBuilder<TZEDebug>("Debug", "TZEDebug", "elements/trace/zeDebug.h", TCreateKind::Plain)
+        .Integer<&TZEDebug::Delay>("Delay", 100)
+        .String<&TZEDebug::PointName1>("PointName1", "Point")
+        .String<&TZEDebug::PointName2>("PointName2", "")
+        .String<&TZEDebug::PointName3>("PointName3", "")
+        .Integer<&TZEDebug::LogSize>("LogSize", 0)
+        .String<&TZEDebug::LogFormat>("LogFormat", "%time Type = %type : %data")
+        .Boolean<&TZEDebug::RegisterPoints>("RegisterPoints", true, "RegisterPoints")
+        .Boolean<&TZEDebug::PauseOnTrace>("PauseOnTrace", false)
+        .Output<&TZEDebug::OnTrace>("OnTrace")
+        .Handler<&TZEDebug::Trace>("Trace")
+        .Done());
+
+}  // namespace

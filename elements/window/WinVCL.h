@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "elements/ElementClass.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/dnSplitter.h"
@@ -150,3 +151,28 @@ extern TStringList* WindowElements;
 // The unit's start-up: the registry of window elements and the common
 // controls.
 void WinVCL_Startup();
+
+// The output events that every window element has, for its class's
+// description.
+template <class C>
+TClassBuilder<C>& DescribeWindowOutputs(TClassBuilder<C>& c) {
+    return c.template Output<&TWinVCL::OnKeyDown>("OnKeyDown")
+        .template Output<&TWinVCL::OnKeyUp>("OnKeyUp")
+        .template Output<&TWinVCL::OnKeyPress>("OnKeyPress")
+        .template Output<&TWinVCL::OnMouseDown>("OnMouseDown")
+        .template Output<&TWinVCL::OnMouseMove>("OnMouseMove")
+        .template Output<&TWinVCL::OnMouseUp>("OnMouseUp")
+        .template Output<&TWinVCL::OnMouseWheel>("OnMouseWheel")
+        .template Output<&TWinVCL::OnSetFocus>("OnSetFocus")
+        .template Output<&TWinVCL::OnMouseEnter>("OnMouseEnter")
+        .template Output<&TWinVCL::OnMouseLeave>("OnMouseLeave")
+        .template Output<&TWinVCL::OnKillFocus>("OnKillFocus")
+        .template Output<&TWinVCL::OnDblClick>("OnDblClick")
+        .template Output<&TWinVCL::OnResize>("OnResize")
+        .template Output<&TWinVCL::OnPaint>("OnPaint")
+        .template Output<&TWinVCL::OnControlClick>("OnControlClick")
+        .template Output<&TWinVCL::OnStart>("OnStart")
+        .template Output<&TWinVCL::OnStop>("OnStop")
+        .template Output<&TWinVCL::OnSpare1>("OnSpare1")
+        .template Output<&TWinVCL::OnSpare2>("OnSpare2");
+}

@@ -100,3 +100,47 @@ void TZEPaintBoxVCL::SizeHandler(TObject*) {
 }
 
 void TZEPaintBoxVCL::ControlClickHandler(TObject*) { SendNull(OnClick); }
+
+namespace {
+
+[[maybe_unused]] const TElementClass& PaintBoxClass = RegisterElementClass(
+    DescribeWindowOutputs(
+        TClassBuilder<TZEPaintBoxVCL>("PaintBoxVCL", "TZEPaintBoxVCL", "elements/window/zePaintBoxVCL.h",
+                                      TCreateKind::Window)
+            .Integer<&TZEPaintBoxVCL::Left>("Left", 0)
+            .Integer<&TZEPaintBoxVCL::Top>("Top", 0)
+            .Integer<&TZEPaintBoxVCL::Width>("Width", 100)
+            .Integer<&TZEPaintBoxVCL::Height>("Height", 100)
+            .Byte<&TZEPaintBoxVCL::Align>("Align", 0)
+            .Boolean<&TZEPaintBoxVCL::AnchorLeft>("AnchorLeft", true)
+            .Boolean<&TZEPaintBoxVCL::AnchorTop>("AnchorTop", true)
+            .Boolean<&TZEPaintBoxVCL::AnchorRight>("AnchorRight", false)
+            .Boolean<&TZEPaintBoxVCL::AnchorBottom>("AnchorBottom", false)
+            .Integer<&TZEPaintBoxVCL::MarginLeft>("MarginLeft", 0)
+            .Integer<&TZEPaintBoxVCL::MarginTop>("MarginTop", 0)
+            .Integer<&TZEPaintBoxVCL::MarginRight>("MarginRight", 0)
+            .Integer<&TZEPaintBoxVCL::MarginBottom>("MarginBottom", 0)
+            .Integer<&TZEPaintBoxVCL::Margin>("Margin", 0)
+            .Boolean<&TZEPaintBoxVCL::AlignWithMargins>("AlignWithMargins", false)
+            .Integer<&TZEPaintBoxVCL::MaxHeight>("MaxHeight", 0)
+            .Integer<&TZEPaintBoxVCL::MaxWidth>("MaxWidth", 0)
+            .Integer<&TZEPaintBoxVCL::MinHeight>("MinHeight", 0)
+            .Integer<&TZEPaintBoxVCL::MinWidth>("MinWidth", 0)
+            .Color<&TZEPaintBoxVCL::ClearColor>("ClearColor", clWhite)
+            .Font<&TZEPaintBoxVCL::Font>("Font", FontRec("MS Sans Serif", 8, 0, clBlack, 1))
+            .Boolean<&TZEPaintBoxVCL::ParentFont>("ParentFont", false)
+            .Boolean<&TZEPaintBoxVCL::ParentColor>("ParentColor", false)
+            .Boolean<&TZEPaintBoxVCL::Visible>("Visible", true)
+            .Boolean<&TZEPaintBoxVCL::Enabled>("Enabled", true)
+            .Boolean<&TZEPaintBoxVCL::DoubleBuffered>("DoubleBuffered", false)
+            .Integer<&TZEPaintBoxVCL::TabOrder>("TabOrder", 0)
+            .String<&TZEPaintBoxVCL::ControlName>("ControlName", "")
+            .String<&TZEPaintBoxVCL::AttachName>("AttachName", "")
+            .String<&TZEPaintBoxVCL::Hint>("Hint", "")
+            .Boolean<&TZEPaintBoxVCL::ClearOnPaint>("ClearOnPaint", true))
+        .Output<&TZEPaintBoxVCL::OnRedraw>("OnRedraw")
+        .Output<&TZEPaintBoxVCL::OnClick>("OnClick")
+        .Value<&TZEPaintBoxVCL::Bitmap>("Bitmap")
+        .Done());
+
+}  // namespace

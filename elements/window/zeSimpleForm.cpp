@@ -110,3 +110,42 @@ void TZESimpleForm::CloseHandler(TObject*, TCloseAction&) {
     Application->Terminate();
     SendMessage(Application->Handle(), WM_CLOSE, 0, 0);
 }
+
+namespace {
+
+[[maybe_unused]] const TElementClass& SimpleFormClass = RegisterElementClass(
+    DescribeWindowOutputs(
+        TClassBuilder<TZESimpleForm>("SimpleForm", "TZESimpleForm", "elements/window/zeSimpleForm.h",
+                                     TCreateKind::MainForm)
+            .Integer<&TZESimpleForm::Left>("Left", 0)
+            .Integer<&TZESimpleForm::Top>("Top", 0)
+            .Integer<&TZESimpleForm::Width>("Width", 400)
+            .Integer<&TZESimpleForm::Height>("Height", 300)
+            .Integer<&TZESimpleForm::MaxHeight>("MaxHeight", 0)
+            .Integer<&TZESimpleForm::MaxWidth>("MaxWidth", 0)
+            .Integer<&TZESimpleForm::MinHeight>("MinHeight", 0)
+            .Integer<&TZESimpleForm::MinWidth>("MinWidth", 0)
+            .Color<&TZESimpleForm::FormColor>("FormColor", clBtnFace)
+            .Font<&TZESimpleForm::Font>("Font", FontRec("MS Sans Serif", 8, 0, clBlack, 1))
+            .Boolean<&TZESimpleForm::ParentFont>("ParentFont", false)
+            .Boolean<&TZESimpleForm::Visible>("Visible", true)
+            .Boolean<&TZESimpleForm::Enabled>("Enabled", true)
+            .Boolean<&TZESimpleForm::FormDoubleBuffered>("FormDoubleBuffered", false)
+            .Integer<&TZESimpleForm::TabOrder>("TabOrder", 0)
+            .String<&TZESimpleForm::Hint>("Hint", "")
+            .Integer<&TZESimpleForm::MarginLeft>("MarginLeft", 0)
+            .Integer<&TZESimpleForm::MarginTop>("MarginTop", 0)
+            .Integer<&TZESimpleForm::MarginRight>("MarginRight", 0)
+            .Integer<&TZESimpleForm::MarginBottom>("MarginBottom", 0)
+            .Integer<&TZESimpleForm::Margin>("Margin", 0)
+            .Integer<&TZESimpleForm::BorderWidth>("BorderWidth", 0)
+            .String<&TZESimpleForm::Caption>("Caption", "")
+            .Byte<&TZESimpleForm::BorderStyle>("BorderStyle", 2)
+            .Icon<&TZESimpleForm::IconHandle>("IconHandle", "ZELM"))
+        .Input<&TZESimpleForm::SkipClose>("SkipClose", "SkipClose")
+        .Output<&TZESimpleForm::OnClose>("OnClose")
+        .Output<&TZESimpleForm::OnShow>("OnShow")
+        .Output<&TZESimpleForm::OnActivate>("OnActivate")
+        .Done());
+
+}  // namespace

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QIcon>
 #include <QPalette>
+#include <QPixmap>
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 #include "platform/qt/Backend.h"
@@ -102,6 +104,25 @@ DWORD GetSysColor(int index) {
     }
 }
 
+namespace {
+
+struct IconImage {
+    std::string name;
+    const unsigned char* png;
+    std::size_t size;
+};
+
+std::vector<IconImage>& AddedIcons() {
+    static std::vector<IconImage> images;
+    return images;
+}
+
+}  // namespace
+
+void AddIconResource(const char* name, const unsigned char* png, std::size_t size) {
+    if (name && png) AddedIcons().push_back({name, png, size});
+}
+
 HICON LoadIcon(HINSTANCE instance, const char* name) {
     if (instance != HInstance || !name || !qApp) return 0;
     // The program's icons are compiled in as resources, one file per size.
@@ -109,6 +130,12 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         QString path = QStringLiteral(":/icons/%1/%2.png").arg(QString::fromLatin1(name)).arg(size);
         if (QFile::exists(path)) icon.addFile(path, QSize(size, size));
+    }
+    for (const IconImage& image : AddedIcons()) {
+        QPixmap pixmap;
+        if (image.name == name &&
+            pixmap.loadFromData(image.png, static_cast<uint>(image.size), "PNG"))
+            icon.addPixmap(pixmap);
     }
     if (icon.isNull()) return 0;
     return Icons().Add(icon);

@@ -2,6 +2,8 @@
 // system colours, icons.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/Method.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Windows.h"
@@ -52,6 +54,10 @@ DWORD GetSysColor(int index);
 inline constexpr HINSTANCE HInstance = 1;
 // An icon from the program's resources by name; 0 when there is none.
 HICON LoadIcon(HINSTANCE instance, const char* name);
+// Adds one image (PNG bytes, which must stay valid) to the program's icon
+// resource of that name, as linking a compiled resource does; the images of
+// a name make one icon group.
+void AddIconResource(const char* name, const unsigned char* png, std::size_t size);
 
 inline constexpr int SM_CXMINTRACK = 34;
 inline constexpr int SM_CYMINTRACK = 35;

@@ -1,0 +1,52 @@
+#include "elements/ElementClass.h"
+
+#include "platform/vcl/Graphics.h"
+
+namespace {
+
+template <class Info>
+const Info* FindByName(const std::vector<Info>& list, std::string_view name) {
+    for (const Info& info : list)
+        if (name == info.Name) return &info;
+    return nullptr;
+}
+
+std::deque<TElementClass>& Registry() {
+    static std::deque<TElementClass> classes;
+    return classes;
+}
+
+}  // namespace
+
+const TPropertyInfo* TElementClass::FindProperty(std::string_view name) const { return FindByName(Properties, name); }
+const TLinkFieldInfo* TElementClass::FindLinkField(std::string_view name) const {
+    return FindByName(LinkFields, name);
+}
+const THandlerInfo* TElementClass::FindHandler(std::string_view name) const { return FindByName(Handlers, name); }
+
+const TElementClass& RegisterElementClass(TElementClass description) {
+    return Registry().emplace_back(std::move(description));
+}
+
+const std::deque<TElementClass>& ElementClasses() { return Registry(); }
+
+const TElementClass* FindElementClass(std::string_view name) {
+    for (const TElementClass& c : Registry())
+        if (name == c.Name) return &c;
+    return nullptr;
+}
+
+const std::vector<TColorName> ColorNames = {
+    {"clBlack", clBlack},       {"clMaroon", clMaroon},       {"clGreen", clGreen},   {"clOlive", clOlive},
+    {"clNavy", clNavy},         {"clPurple", clPurple},       {"clTeal", clTeal},     {"clGray", clGray},
+    {"clSilver", clSilver},     {"clRed", clRed},             {"clLime", clLime},     {"clYellow", clYellow},
+    {"clBlue", clBlue},         {"clFuchsia", clFuchsia},     {"clAqua", clAqua},     {"clWhite", clWhite},
+    {"clMoneyGreen", clMoneyGreen}, {"clSkyBlue", clSkyBlue}, {"clCream", clCream},   {"clMedGray", clMedGray},
+    {"clBtnFace", clBtnFace},   {"clWindow", clWindow},       {"clWindowText", clWindowText},
+};
+
+const char* ColorNameOf(std::int64_t value) {
+    for (const TColorName& c : ColorNames)
+        if (static_cast<std::uint32_t>(c.Value) == value) return c.Name;
+    return nullptr;
+}

@@ -1,0 +1,73 @@
+// A schema file: one program's elements, their property values and their
+// links, read from TOML and checked against the element classes'
+// descriptions. A schema that reads without errors means exactly one
+// container: the runner builds it, the generator writes it out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "elements/ElementClass.h"
+
+struct TSourcePos {
+    std::uint32_t Line = 1;
+    std::uint32_t Column = 1;
+};
+
+struct TSchemaError {
+    TSourcePos Pos;
+    std::string Message;
+};
+
+struct TSchemaElement {
+    std::string Name;  // the container's field
+    const TElementClass* Class = nullptr;
+    std::vector<TPropValue> Values;  // one per property of the class, in its order
+    TSourcePos Pos;
+};
+
+struct TSchemaLink {
+    std::size_t From = 0;  // element of the link field
+    const TLinkFieldInfo* Field = nullptr;
+    std::uint16_t Index = 0;  // entry of an array of links
+    std::size_t To = 0;       // element of the handler
+    const THandlerInfo* Handler = nullptr;
+    TSourcePos Pos;
+};
+
+// An icon group of the program's own: PNG images, one per size.
+struct TSchemaIcon {
+    std::string Name;
+    std::vector<std::string> Files;   // as found, absolute
+    std::vector<std::string> Images;  // their bytes
+    std::vector<int> Sizes;
+};
+
+struct TSchema {
+    std::string Program;  // container TClass<Program>, unit ze<Program>
+    std::vector<TSchemaElement> Elements;
+    std::vector<TSchemaLink> Links;
+    std::vector<TSchemaIcon> Icons;
+};
+
+inline constexpr std::size_t MaxSchemaSize = 16u << 20;
+inline constexpr std::size_t MaxReportedErrors = 50;
+
+struct TSchemaResult {
+    TSchema Schema;
+    std::vector<TSchemaError> Errors;  // in file order; the schema means nothing unless empty
+};
+
+// Reads and checks a schema's text. Icon files are looked up relative to
+// baseDir.
+TSchemaResult ReadSchema(std::string_view text, const std::string& baseDir);
+// The same for a file, with its size and encoding checked first.
+TSchemaResult ReadSchemaFile(const std::string& path);
+
+// "FILE:LINE:COLUMN: error: MESSAGE"
+std::string FormatSchemaError(const std::string& file, const TSchemaError& error);
+
+// The icon built into every program.
+inline constexpr char BuiltInIcon[] = "ZELM";
