@@ -2,8 +2,10 @@
 // wall time and peak memory, beside a minimal Qt Widgets program that shows
 // one 400 by 300 window and paints the same scene once. Both run on the X
 // display, are watched with Xlib for their window "Test PaintBoxVCL" and are
-// closed by the window manager's close request.
-//   bench_startup PROGRAM MINIMAL-QT [RUNS]
+// closed by the window manager's close request. With --schema, the test
+// program's schema run by zelmo-schema is measured beside the compiled
+// program in the same interleaved rounds.
+//   bench_startup PROGRAM MINIMAL-QT [RUNS] [--schema ZELMO-SCHEMA SCHEMA-FILE]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -38,7 +40,9 @@ bool IsTheWindow(Display* display, Window window) {
     return match;
 }
 
-Sample RunOnce(Display* display, const char* program) {
+Sample RunOnce(Display* display, std::vector<const char*> command) {
+    const char* program = command.front();
+    command.push_back(nullptr);
     Sample sample;
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True);  // forget what earlier runs left
@@ -46,7 +50,7 @@ Sample RunOnce(Display* display, const char* program) {
     pid_t pid = fork();
     if (pid == 0) {
         setenv("ZELMO_REGISTRY", "/tmp/zelmo-bench-registry.sqlite3", 1);
-        execl(program, program, static_cast<char*>(nullptr));
+        execv(program, const_cast<char* const*>(command.data()));
         _exit(127);
     }
     // The first map of the titled window is its first show.
@@ -96,20 +100,29 @@ Sample Median(std::vector<Sample> samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_startup PROGRAM MINIMAL-QT [RUNS]\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<const char*> schemaRun;
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (args[i] == "--schema" && i + 2 < args.size()) {
+            schemaRun = {argv[i + 2], "run", argv[i + 3]};
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 3);
+            break;
+        }
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: bench_startup PROGRAM MINIMAL-QT [RUNS] [--schema ZELMO-SCHEMA SCHEMA-FILE]\n");
         return 2;
     }
-    int runs = argc > 3 ? std::atoi(argv[3]) : 11;
+    int runs = args.size() > 2 ? std::atoi(args[2].c_str()) : 11;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "bench_startup: no X display\n");
         return 1;
     }
-    std::vector<Sample> program, floor;
+    std::vector<Sample> program, floor, schema;
     for (int i = 0; i < runs; ++i) {
-        program.push_back(RunOnce(display, argv[1]));
-        floor.push_back(RunOnce(display, argv[2]));
+        program.push_back(RunOnce(display, {args[0].c_str()}));
+        floor.push_back(RunOnce(display, {args[1].c_str()}));
+        if (!schemaRun.empty()) schema.push_back(RunOnce(display, schemaRun));
     }
     Sample p = Median(program), f = Median(floor);
     std::printf("Start of the whole process, median of %d runs each (wall time, peak resident memory):\n", runs);
@@ -119,6 +132,15 @@ int main(int argc, char** argv) {
                 f.exitMs, f.peakMiB);
     std::printf("  ratio: wall time to exit %.2fx (goal <= 1.5x), peak memory %.2fx (goal <= 1.3x)\n",
                 p.exitMs / f.exitMs, p.peakMiB / f.peakMiB);
+    int exitCode = p.exitCode;
+    if (!schema.empty()) {
+        Sample s = Median(schema);
+        std::printf("  %-22s first show %6.1f ms   exit %6.1f ms   peak %5.1f MiB   exit code %d\n",
+                    "zelmo-schema run", s.showMs, s.exitMs, s.peakMiB, s.exitCode);
+        std::printf("  ratio: first show of the schema run to the compiled program %.2fx (goal <= 1.05x)\n",
+                    s.showMs / p.showMs);
+        if (s.exitCode != 0) exitCode = s.exitCode;
+    }
     XCloseDisplay(display);
-    return p.exitCode == 0 ? 0 : 1;
+    return exitCode == 0 ? 0 : 1;
 }

@@ -127,7 +127,7 @@ TGeneratedUnit GenerateUnit(const TSchema& schema) {
         const TSchemaElement& from = elements[link.From];
         const TSchemaElement& to = elements[link.To];
         std::string field = from.Name + "->" + link.Field->Member;
-        if (link.Field->CountProperty) field += "[" + std::to_string(link.Index) + "]";
+        if (link.Field->CountProperty) field += '[' + std::to_string(link.Index) + ']';
         s += "    FillLink<&" + std::string(to.Class->CppName) + "::" + link.Handler->Name + ">(" + field + ", " +
              to.Name + ");\n";
     }

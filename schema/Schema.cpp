@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/win32/CodePage.h"
 
@@ -26,7 +27,11 @@ TSourcePos PosOf(const toml::source_region& where) {
     return {std::max<std::uint32_t>(where.begin.line, 1), std::max<std::uint32_t>(where.begin.column, 1)};
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+    std::string quoted(1, '"');
+    quoted.append(s);
+    return quoted += '"';
+}
 
 bool IsIdentifier(std::string_view s) {
     if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
@@ -54,35 +59,43 @@ bool IsReservedName(std::string_view s) {
     return s.size() > 1 && s[0] == '_' && s[1] >= 'A' && s[1] <= 'Z';
 }
 
-// The position of the first byte that is not well-formed UTF-8, if any.
-bool FindBadUtf8(std::string_view text, TSourcePos& pos) {
-    pos = {};
+// The offset of the first byte that is not well-formed UTF-8, or npos.
+std::size_t FindBadUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         auto c = static_cast<unsigned char>(text[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = n != 0 && i + n <= text.size();
-        std::uint32_t code = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-        for (std::size_t k = 1; ok && k < n; ++k) {
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) return i;
+        std::uint32_t code = n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+        for (std::size_t k = 1; k < n; ++k) {
             auto b = static_cast<unsigned char>(text[i + k]);
-            ok = (b >> 6) == 2;
+            if ((b >> 6) != 2) return i;
             code = (code << 6) | (b & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF.
-        if (ok && n > 1) {
-            static constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-            ok = code >= least[n] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        }
-        if (!ok) return true;
-        if (c == '\n') {
-            ++pos.Line;
-            pos.Column = 1;
-        } else {
-            ++pos.Column;
-        }
+        static constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
         i += n;
     }
-    return false;
+    return std::string_view::npos;
+}
+
+// Line and column (in characters) of a byte offset.
+TSourcePos PosAt(std::string_view text, std::size_t offset) {
+    TSourcePos pos;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++pos.Line;
+            pos.Column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++pos.Column;
+        }
+    }
+    return pos;
 }
 
 // A PNG image's width and height from its header, or false.
@@ -123,9 +136,8 @@ public:
     TReader(std::string baseDir) : baseDir_(std::move(baseDir)) {}
 
     TSchemaResult Read(std::string_view text) {
-        TSourcePos bad;
-        if (FindBadUtf8(text, bad)) {
-            Error(bad, "the file is not UTF-8 text");
+        if (std::size_t bad = FindBadUtf8(text); bad != std::string_view::npos) {
+            Error(PosAt(text, bad), "the file is not UTF-8 text");
             return Finish();
         }
         toml::table root;
@@ -348,6 +360,7 @@ private:
                                                    Quoted(k));
             }
             if (ok) {
+                elementIndex_.emplace(element.Name, result_.Schema.Elements.size());
                 result_.Schema.Elements.push_back(std::move(element));
             } else {
                 ++brokenCount_;
@@ -527,11 +540,11 @@ private:
         return IsIdentifier(ref.Element) && IsIdentifier(ref.Port);
     }
 
-    const TSchemaElement* FindElement(std::string_view name, std::size_t& index) const {
-        const auto& elements = result_.Schema.Elements;
-        for (index = 0; index < elements.size(); ++index)
-            if (elements[index].Name == name) return &elements[index];
-        return nullptr;
+    const TSchemaElement* FindElement(const std::string& name, std::size_t& index) const {
+        auto found = elementIndex_.find(name);
+        if (found == elementIndex_.end()) return nullptr;
+        index = found->second;
+        return &result_.Schema.Elements[index];
     }
 
     const toml::node* LinkEnd(const toml::table& table, const char* key, TPortRef& ref) {
@@ -640,6 +653,7 @@ private:
 
     std::string baseDir_;
     TSchemaResult result_;
+    std::unordered_map<std::string, std::size_t> elementIndex_;  // of Schema.Elements
     std::vector<std::string> brokenIcons_;  // named, but with an error of their own
     std::size_t brokenCount_ = 0;           // elements left out for an error
     bool elementsBroken_ = false;           // links would only repeat errors

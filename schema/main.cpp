@@ -96,7 +96,7 @@ int Generate(const std::vector<std::string>& args) {
         std::string rule = DepfilePath(source.string()) + " " + DepfilePath(header.string()) + ": " +
                            DepfilePath(std::filesystem::absolute(file).string());
         for (const TSchemaIcon& icon : result.Schema.Icons)
-            for (const std::string& f : icon.Files) rule += " " + DepfilePath(f);
+            for (const std::string& f : icon.Files) (rule += ' ') += DepfilePath(f);
         if (!WriteFile(depfile, rule + "\n")) return 1;
     }
     return 0;
