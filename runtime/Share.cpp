@@ -59,12 +59,15 @@ std::vector<TInitProc> InitProcs;
 void AddInitProc(TInitProc proc) { InitProcs.push_back(proc); }
 
 void RunInitProcs() {
-    // The length is read on every pass: a procedure may add another.
-    for (std::size_t i = 0; i < InitProcs.size(); ++i) {
-        TInitProc proc = InitProcs[i];
+    // Each procedure leaves the list before it runs: a procedure added
+    // meanwhile still runs, and a procedure that runs the list again (the
+    // trace window opening) goes on with the pending ones only, so every
+    // procedure runs once.
+    while (!InitProcs.empty()) {
+        TInitProc proc = InitProcs.front();
+        InitProcs.erase(InitProcs.begin());
         if (proc) proc();
     }
-    InitProcs.clear();
 }
 
 // ---- Sending and pulling ------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "platform/kol/Numbers.h"
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,14 +35,19 @@ AnsiString Double2Str(double value) {
     if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
     if (value == 0) return "0";
 
-    // %.14e rounds exactly to 15 significant digits in the current rounding
-    // mode, which is round-half-even.
+    // Correctly rounded to 15 significant digits, and the same in every
+    // locale: "d.dddddddddddddde+XX" whatever the user's decimal point.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
+    std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
     std::string digits;
-    digits += buffer[0];
-    digits.append(buffer + 2, 14);
-    int e = std::atoi(buffer + 17) + 1;  // digits before the point
+    digits += scientific[0];
+    digits.append(scientific.substr(2, 14));
+    std::string_view exponent = scientific.substr(scientific.find('e') + 1);
+    int e = 0;
+    std::from_chars(exponent.data() + 1, exponent.data() + exponent.size(), e);
+    if (exponent[0] == '-') e = -e;
+    e += 1;  // digits before the point
 
     std::string text = value < 0 ? "-" : "";
     if (e >= 15) {

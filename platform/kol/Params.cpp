@@ -6,6 +6,12 @@ namespace kol {
 namespace {
 
 AnsiString commandLine;
+// The program's name is no argument: it is kept as given and never parsed,
+// so a name with a double quote in it, or an empty one, cannot change the
+// arguments. They are parsed from a line that stands the program in with one
+// plain word.
+AnsiString programName;
+AnsiString argumentLine;
 
 bool IsSeparator(char c) { return c >= 1 && c <= 32; }
 
@@ -50,7 +56,13 @@ AnsiString JoinArguments(int argc, const char* const* argv) {
     return AnsiString(line);
 }
 
-void SetArgumentVector(int argc, char** argv) { commandLine = JoinArguments(argc, argv); }
+void SetArgumentVector(int argc, char** argv) {
+    commandLine = JoinArguments(argc, argv);
+    programName = argc > 0 && argv[0] ? argv[0] : "";
+    std::string line = "program";
+    if (argc > 1) (line += ' ') += JoinArguments(argc - 1, argv + 1).view();
+    argumentLine = AnsiString(line);
+}
 
 AnsiString CmdLine() { return commandLine; }
 
@@ -76,7 +88,7 @@ int ParamCountOf(std::string_view line) {
     }
 }
 
-AnsiString ParamStr(int index) { return ParamStrOf(commandLine.view(), index); }
-int ParamCount() { return ParamCountOf(commandLine.view()); }
+AnsiString ParamStr(int index) { return index == 0 ? programName : ParamStrOf(argumentLine.view(), index); }
+int ParamCount() { return ParamCountOf(argumentLine.view()); }
 
 }  // namespace kol

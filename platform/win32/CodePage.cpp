@@ -41,6 +41,15 @@ std::string Convert(iconv_t cd, std::string_view bytes, const char* replacement,
             } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80 && fromUtf8);
         }
     }
+    // A converter may hold back the last character (code page 1258 waits for
+    // a combining mark that could follow it): flush it out.
+    for (;;) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        std::size_t rc = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (rc != static_cast<std::size_t>(-1) || errno != E2BIG) break;
+    }
     return out;
 }
 

@@ -53,4 +53,25 @@ TEST(ParamReader, ReadsTheArgumentsTheProcessWasGiven) {
     EXPECT_EQ(kol::ParamCount(), 3);
 }
 
+TEST(ParamReader, TheProgramsNameNeverChangesTheArguments) {
+    struct Case {
+        const char* program;
+    };
+    const Case cases[] = {{"/tmp/a\"b/zelmo"}, {""}, {"\""}, {"\"\""}, {"/tmp/x\" /ih \"y"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const char* argv[] = {c.program, "/ih", "second"};
+        kol::SetArgumentVector(3, const_cast<char**>(argv));
+        EXPECT_EQ(kol::ParamStr(0), c.program);
+        EXPECT_EQ(kol::ParamStr(1), "/ih");
+        EXPECT_EQ(kol::ParamStr(2), "second");
+        EXPECT_EQ(kol::ParamCount(), 2);
+    }
+    // Without arguments there are none, whatever the name.
+    const char* alone[] = {"\"/ih"};
+    kol::SetArgumentVector(1, const_cast<char**>(alone));
+    EXPECT_EQ(kol::ParamCount(), 0);
+    EXPECT_TRUE(kol::ParamStr(1).IsEmpty());
+}
+
 }  // namespace

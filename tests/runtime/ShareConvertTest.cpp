@@ -1,7 +1,11 @@
 // The integer and text views of a value, the real text, and the kind names.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cfloat>
+#include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -119,6 +123,34 @@ TEST(ShareConvert, Reals) {
         {"inf", RealValue(inf), 0, "Inf"},
         {"-inf", RealValue(-inf), 0, "-Inf"},
     });
+}
+
+// The text of a real is the same whatever locale the toolkit switched to:
+// one with a comma, and one whose decimal point takes two bytes. The locales
+// are compiled into a directory of the test's own.
+TEST(ShareConvert, RealTextIsTheSameInEveryLocale) {
+    std::string dir = testing::TempDir() + "zelmo-locales-" + std::to_string(getpid());
+    struct Case {
+        const char* source;
+        const char* name;
+        const char* decimalPoint;
+    };
+    const Case cases[] = {{"de_DE", "de_DE.UTF-8", ","}, {"ps_AF", "ps_AF.UTF-8", "\xD9\xAB"}};
+    setenv("LOCPATH", dir.c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string make = "mkdir -p '" + dir + "' && localedef -i " + c.source + " -f UTF-8 '" + dir + "/" + c.name +
+                           "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(make.c_str()), 0) << "localedef could not make the locale (package locales)";
+        ASSERT_NE(std::setlocale(LC_ALL, c.name), nullptr);
+        ASSERT_STREQ(std::localeconv()->decimal_point, c.decimalPoint);  // the locale really is in force
+        EXPECT_EQ(DataToString(RealValue(123.456)).str(), "123.456");
+        EXPECT_EQ(DataToString(RealValue(-0.000015)).str(), "-0.000015");
+        EXPECT_EQ(DataToString(RealValue(1e15)).str(), "1000000000000000");
+        std::setlocale(LC_ALL, "C");
+    }
+    unsetenv("LOCPATH");
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 // Kinds without an integer or text view, whatever their slots hold; a kind

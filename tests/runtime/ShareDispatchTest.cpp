@@ -411,6 +411,34 @@ TEST_F(ShareInitProcs, RunInOrderIncludingThoseAddedMeanwhileThenTheListIsEmpty)
     EXPECT_EQ(journal, "");
 }
 
+// A procedure that runs the list again, as opening the trace window does.
+struct TReentrantStarter {
+    std::string* journal;
+    int runs = 0;
+    void Start() {
+        *journal += "reentrant;";
+        if (++runs < 10) RunInitProcs();  // bounded: the fault recursed without end
+    }
+};
+
+TEST_F(ShareInitProcs, ARunFromInsideAProcedureRunsEachPendingProcedureOnce) {
+    std::string journal;
+    TStarter before{&journal, "before"};
+    TReentrantStarter reentrant{&journal};
+    TStarter after{&journal, "after"};
+    TStarter last{&journal, "last"};
+    AddInitProc(MethodOf<&TStarter::Start>(&before));
+    AddInitProc(MethodOf<&TReentrantStarter::Start>(&reentrant));
+    AddInitProc(MethodOf<&TStarter::Start>(&after));
+    AddInitProc(MethodOf<&TStarter::Start>(&last));
+
+    RunInitProcs();
+
+    EXPECT_EQ(journal, "before;reentrant;after;last;");
+    EXPECT_EQ(reentrant.runs, 1);
+    EXPECT_TRUE(InitProcs.empty());
+}
+
 TEST_F(ShareInitProcs, ALaterRunFindsOnlyWhatWasAddedSince) {
     std::string journal;
     TStarter early{&journal, "early"};
