@@ -1,5 +1,7 @@
 #include "elements/window/zeSimpleForm.h"
 
+#include <vector>
+
 #include "platform/System.h"
 #include "platform/kol/Numbers.h"
 #include "platform/win32/User.h"
@@ -19,6 +21,28 @@ void zeSimpleForm_Startup() {
     Application->Minimize();
     AppMainForm->SetVisible(false);
 }
+
+namespace {
+
+// Calls one hook of every element registered when the walk begins, in
+// registration order. A hook's receivers may free elements, which leave the
+// list: those are skipped, and nobody is called twice or through a freed
+// entry.
+void CallHooks(THookProc TWinVCL::*hook) {
+    std::vector<TObject*> registered;
+    registered.reserve(static_cast<std::size_t>(WindowElements->Count()));
+    for (int i = 0; i < WindowElements->Count(); ++i) registered.push_back(WindowElements->Objects(i));
+    for (std::size_t i = 0; i < registered.size(); ++i) {
+        bool stillThere = false;
+        for (int k = 0; k < WindowElements->Count() && !stillThere; ++k)
+            stillThere = WindowElements->Objects(k) == registered[i];
+        if (!stillThere) continue;
+        auto* element = static_cast<TWinVCL*>(registered[i]);
+        if (element->*hook) (element->*hook)();
+    }
+}
+
+}  // namespace
 
 TZESimpleForm::TZESimpleForm(TComponent* Owner) : TWinVCL(Owner) {
     if (!WindowElements) WindowElements = new TStringList();
@@ -78,16 +102,8 @@ void TZESimpleForm::FirstShow(TObject*, bool&) {
     if (!Application->Active() || Shown) return;
     Shown = true;
     Form->SetVisible(false);
-    int count = WindowElements->Count();
-    for (int i = 0; i < count; ++i) {
-        auto* element = static_cast<TWinVCL*>(WindowElements->Objects(i));
-        if (element->PlaceHook) element->PlaceHook();
-    }
-    count = WindowElements->Count();
-    for (int i = 0; i < count; ++i) {
-        auto* element = static_cast<TWinVCL*>(WindowElements->Objects(i));
-        if (element->StartHook) element->StartHook();
-    }
+    CallHooks(&TWinVCL::PlaceHook);
+    CallHooks(&TWinVCL::StartHook);
     Application->Restore();
     Visible = SavedVisible;
     Form->SetVisible(true);
@@ -100,11 +116,7 @@ void TZESimpleForm::CloseHandler(TObject*, TCloseAction&) {
     if (CloseCount == 1) Halt(0);
     if (PullLinkInteger(SkipClose) != 0) return;
     CloseCount = CloseCount + 1;
-    int count = WindowElements->Count();
-    for (int i = 0; i < count; ++i) {
-        auto* element = static_cast<TWinVCL*>(WindowElements->Objects(i));
-        if (element->StopHook) element->StopHook();
-    }
+    CallHooks(&TWinVCL::StopHook);
     SendNull(OnClose);
     MuteDispatch();
     Application->Terminate();

@@ -66,6 +66,39 @@ TEST_F(SimpleForm, FirstShowWaitsForTheApplicationToBeActive) {
     EXPECT_TRUE(done);
 }
 
+// A receiver of the first registered element's OnStart frees the last one:
+// the walk goes on with those still registered and never reaches the freed
+// one (the address sanitizer sees any call through it).
+struct TFreeOnEvent {
+    TZEPaintBoxVCL** victim;
+    void Free(TData&, std::uint16_t) {
+        delete *victim;
+        *victim = nullptr;
+    }
+};
+
+TEST_F(SimpleForm, TheFirstShowWalkSkipsAnElementFreedByAnEarlierOnesStart) {
+    MakeForm();
+    MakePaintBox();
+    TZEPaintBoxVCL* second = paintBox;
+    TZEPaintBoxVCL* last = MakePaintBox();
+    paintBox = second;  // the fixture frees this one
+    Watch(second->OnStart, "box start");
+    Watch(last->OnStart, "freed box start");
+    Watch(form->OnShow, "show");
+    TFreeOnEvent freer{&last};
+    FillLink<&TFreeOnEvent::Free>(form->OnStart, &freer);
+    ASSERT_EQ(WindowElements->Count(), 3);
+
+    platformtest::SetApplicationActive(true);
+    bool done = true;
+    form->FirstShow(Application, done);
+
+    EXPECT_EQ(last, nullptr);
+    EXPECT_EQ(WindowElements->Count(), 2);
+    EXPECT_EQ(Journal, (std::vector<std::string>{"box start null", "show null"}));
+}
+
 TEST_F(SimpleForm, RunShowsTheWindowAtTheFirstIdleMomentOnceTheApplicationIsActive) {
     MakeForm();
     MakePaintBox();
@@ -108,6 +141,8 @@ protected:
     void TestBody() override {}
 
 public:
+    void (*BeforeRun)(TZESimpleForm* form, TZEPaintBoxVCL* box) = nullptr;
+
     [[noreturn]] void CloseAfterFirstShow() {
         SetUp();
         MakeForm();
@@ -118,6 +153,10 @@ public:
         form->OnShow.Handler = [](void*, TData&, std::uint16_t) {
             platformtest::Later([] { platformtest::RequestClose(AppMainForm); });
         };
+        if (BeforeRun) {
+            BeforeRun(form, paintBox);
+            paintBox = nullptr;  // the test owns it now
+        }
         std::atexit([] {
             std::string all;
             for (auto& line : Journal) all += "[" + line + "]";
@@ -133,6 +172,23 @@ public:
 TEST(SimpleFormDeathTest, ClosingStopsEveryElementInOrderThenEndsTheProcessWithExitCode0) {
     EXPECT_EXIT(SimpleFormClose().CloseAfterFirstShow(), testing::ExitedWithCode(0),
                 "\\[form stop null\\]\\[box stop null\\]\\[close null\\]\\[muted\\]$");
+}
+
+// The same when the form's stop receiver frees the paint box: the close walk
+// skips it and the close goes on to its end.
+TEST(SimpleFormDeathTest, TheCloseWalkSkipsAnElementFreedByAnEarlierOnesStop) {
+    EXPECT_EXIT(
+        {
+            static TZEPaintBoxVCL* victim = nullptr;
+            static TFreeOnEvent freer{&victim};
+            SimpleFormClose close;
+            close.BeforeRun = [](TZESimpleForm* form, TZEPaintBoxVCL* box) {
+                victim = box;
+                FillLink<&TFreeOnEvent::Free>(form->OnStop, &freer);
+            };
+            close.CloseAfterFirstShow();
+        },
+        testing::ExitedWithCode(0), "\\[close null\\]\\[muted\\]$");
 }
 
 TEST_F(SimpleForm, SkipCloseKeepsEveryElementRunningAndRunReturns) {
