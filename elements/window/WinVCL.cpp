@@ -227,12 +227,13 @@ void TWinVCL::Place() {
         bar->Bands.EndUpdate();
         bar->Invalidate();
     }
-    if (TabHost && *TabHost && TabIndex >= 0) {
+    // Only an existing tab takes the control: making empty tabs up to an
+    // index from a property would cost without bound.
+    if (TabHost && *TabHost && TabIndex >= 0 && TabIndex < (*TabHost)->Tabs.Count()) {
         TTabControl* host = *TabHost;
         TStringList& tabs = host->Tabs;
         tabs.BeginUpdate();
         ApplyAlign(TabAlign);
-        while (tabs.Count() <= TabIndex) tabs.Add("");
         if (SplitterEnabled && Splitter) {
             Splitter->SetParent(host);
             Splitter->SetAlign(Control->Align());

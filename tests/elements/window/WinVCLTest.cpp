@@ -342,6 +342,19 @@ TEST_F(WinVCL, PlaceFollowsItsHostsOnlyWhenThereAreAny) {
     EXPECT_EQ(tabs->Tabs.Count(), 1);
     EXPECT_EQ(tabs->Tabs.Objects(0), nullptr);
 
+    // Past the host's tabs: nothing happens, whatever the index.
+    for (std::int32_t index : {1, 20000000, 2147483647}) {
+        SCOPED_TRACE(index);
+        auto* past = MakeElement();
+        past->TabHost = &tabHost;
+        past->TabIndex = index;
+        past->Init();
+        past->Place();
+        EXPECT_EQ(past->Control->Parent(), form->Form);
+        EXPECT_EQ(tabs->Tabs.Count(), 1);
+        EXPECT_EQ(tabs->Tabs.Objects(0), nullptr);
+    }
+
     auto* tabbed = MakeElement();
     tabbed->TabHost = &tabHost;
     tabbed->TabIndex = 0;
