@@ -17,7 +17,9 @@ TBitmap::TBitmap(std::int32_t width, std::int32_t height)
     : width_(width > 0 ? width : 0),
       height_(height > 0 ? height : 0),
       surface_(qtbackend::CreateBitmapSurface(width_, height_)),
-      canvas_(this) {}
+      canvas_(this) {
+    KeepSizeHonest();
+}
 
 TBitmap::~TBitmap() { qtbackend::DestroyBitmapSurface(surface_); }
 
@@ -35,7 +37,16 @@ void TBitmap::SetHeight(std::int32_t height) {
     Resized();
 }
 
-void TBitmap::Resized() { qtbackend::ResizeBitmapSurface(surface_, width_, height_); }
+void TBitmap::Resized() {
+    qtbackend::ResizeBitmapSurface(surface_, width_, height_);
+    KeepSizeHonest();
+}
+
+void TBitmap::KeepSizeHonest() {
+    // A picture whose memory could not be had: the bitmap is empty, so that
+    // nobody draws on what is not there.
+    if (width_ > 0 && height_ > 0 && !qtbackend::BitmapSurfaceHasPicture(surface_)) width_ = height_ = 0;
+}
 
 void TBitmap::Draw(HDC dc, int x, int y) const { qtbackend::DrawBitmapSurface(surface_, dc, x, y); }
 

@@ -43,7 +43,8 @@ public:
     // not kept across a change of size.
     void SetWidth(std::int32_t width);
     void SetHeight(std::int32_t height);
-    // True when the width or the height is 0.
+    // True when the width or the height is 0; a size whose memory the process
+    // cannot have leaves the bitmap empty (0 by 0).
     bool Empty() const { return width_ <= 0 || height_ <= 0; }
 
     TCanvas* Canvas() { return &canvas_; }
@@ -56,6 +57,7 @@ public:
 private:
     friend class TCanvas;
     void Resized();
+    void KeepSizeHonest();
 
     std::int32_t width_;
     std::int32_t height_;

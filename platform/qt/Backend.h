@@ -51,6 +51,8 @@ BitmapSurface* CreateBitmapSurface(int width, int height);
 void ResizeBitmapSurface(BitmapSurface* surface, int width, int height);
 void DestroyBitmapSurface(BitmapSurface* surface);
 HDC BitmapSurfaceDC(BitmapSurface* surface);
+// False when the surface has no picture: no size, or no memory for it.
+bool BitmapSurfaceHasPicture(const BitmapSurface* surface);
 void DrawBitmapSurface(const BitmapSurface* surface, HDC target, int x, int y);
 DWORD BitmapSurfacePixel(const BitmapSurface* surface, int x, int y);
 

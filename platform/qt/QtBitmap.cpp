@@ -2,6 +2,9 @@
 #include "platform/qt/Backend.h"
 #include "platform/qt/QtPrivate.h"
 
+#include <cstdlib>
+#include <limits>
+
 namespace qtbackend {
 
 struct BitmapSurface {
@@ -14,9 +17,23 @@ namespace {
 
 // A painter per surface for its whole life: beginning one costs about as
 // much as clearing the picture.
+// The picture's memory is asked for here, so that a size the process cannot
+// have leaves the bitmap empty quietly, where the toolkit would warn.
+QImage NewPicture(int width, int height) {
+    std::size_t bytesPerLine = static_cast<std::size_t>(width) * 4;
+    if (bytesPerLine > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()) / static_cast<std::size_t>(height))
+        return {};
+    void* pixels = std::malloc(bytesPerLine * static_cast<std::size_t>(height));
+    if (!pixels) return {};
+    QImage image(static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(bytesPerLine),
+                 QImage::Format_RGB32, [](void* p) { std::free(p); }, pixels);
+    if (image.isNull()) std::free(pixels);
+    return image;
+}
+
 void Begin(BitmapSurface* surface, int width, int height) {
-    if (width > 0 && height > 0) {
-        surface->image = QImage(width, height, QImage::Format_RGB32);
+    if (width > 0 && height > 0) surface->image = NewPicture(width, height);
+    if (!surface->image.isNull() && width > 0 && height > 0) {
         surface->image.fill(Qt::white);
         surface->painter.begin(&surface->image);
         SetDCPainter(surface->dc, &surface->painter);
@@ -48,6 +65,8 @@ void DestroyBitmapSurface(BitmapSurface* surface) {
 }
 
 HDC BitmapSurfaceDC(BitmapSurface* surface) { return surface->dc; }
+
+bool BitmapSurfaceHasPicture(const BitmapSurface* surface) { return !surface->image.isNull(); }
 
 void DrawBitmapSurface(const BitmapSurface* surface, HDC target, int x, int y) {
     QPainter* painter = PainterOf(target);

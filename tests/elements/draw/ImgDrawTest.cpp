@@ -1,6 +1,10 @@
 // The drawing base: targets by DrawSource, resolution factors, packed
 // points, rounding, colours, and the frame every Draw runs in.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "elements/draw/zeImg_Rectangle.h"
@@ -155,6 +159,56 @@ TEST_F(ImgDraw, ABitmapTargetNeedsPixels) {
         }
     }
 }
+
+// A size whose picture no process can have: the bitmap is empty, so that a
+// drawing element finds nothing to draw on.
+TEST_F(ImgDraw, ABitmapTooLargeToExistIsEmptyAndNoTarget) {
+    constexpr std::int32_t huge = std::numeric_limits<std::int32_t>::max();
+    kol::TBitmap bitmap(huge, huge);
+    EXPECT_TRUE(bitmap.Empty());
+    EXPECT_EQ(bitmap.Width(), 0);
+    EXPECT_EQ(bitmap.Height(), 0);
+    TBitmapSource source(1, 1);
+    source.bitmap->SetWidth(huge);
+    source.bitmap->SetHeight(huge);
+    EXPECT_TRUE(source.bitmap->Empty());
+    TZEImg img;
+    FillLink<&TBitmapSource::Bitmap>(img.Bitmap, &source);
+    TData incoming = Integer(3);
+    EXPECT_FALSE(img.Prepare(incoming));
+    // A later size that fits gets its picture again.
+    source.bitmap->SetHeight(10);
+    source.bitmap->SetWidth(20);
+    EXPECT_FALSE(source.bitmap->Empty());
+    EXPECT_EQ(source.bitmap->Width(), 20);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // the address sanitizer needs more address space than the limit leaves
+// Under a memory limit a large paint box's bitmap stays empty, and nothing
+// is printed: no toolkit warning about the picture or a painter. The child
+// reports through its exit code what it saw on its own standard error.
+[[noreturn]] void DrawOnABitmapUnderAMemoryLimit() {
+    rlimit limit{1u << 30, 1u << 30};
+    setrlimit(RLIMIT_AS, &limit);
+    std::FILE* captured = std::tmpfile();
+    dup2(fileno(captured), 2);
+    kol::TBitmap bitmap(40000, 40000);
+    TBitmapSource source(1, 1);
+    TZEImg_Rectangle rectangle;
+    FillLink<&TBitmapSource::Bitmap>(rectangle.Bitmap, &source);
+    source.bitmap->SetWidth(40000);
+    source.bitmap->SetHeight(40000);
+    TData value{};
+    rectangle.Draw(value, 0);
+    std::fflush(stderr);
+    bool quiet = std::ftell(captured) == 0;
+    std::_Exit(bitmap.Empty() && source.bitmap->Empty() && quiet ? 0 : 1);
+}
+
+TEST(ImgDrawDeathTest, ABitmapWhoseMemoryCannotBeHadIsEmptyAndQuiet) {
+    EXPECT_EXIT(DrawOnABitmapUnderAMemoryLimit(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST_F(ImgDraw, AWindowTargetTakesTheWindowsDeviceContextForOneDraw) {
     TForm form(nullptr);
