@@ -224,9 +224,22 @@ const QBrush& BrushOf(GdiObject* brush) {
 
 // Windows whose paint event runs now, one entry per paint device context.
 // Such a window draws its layers last itself.
-std::vector<HWND>& PaintingWindows() {
-    static std::vector<HWND> windows;
+struct Painting {
+    HWND window;
+    QPainter* painter;
+};
+std::vector<Painting>& PaintingWindows() {
+    static std::vector<Painting> windows;
     return windows;
+}
+
+// The painter of the window's paint in progress, the innermost one; null
+// when the window is not being painted.
+QPainter* PainterOfPaint(HWND window) {
+    auto& painting = PaintingWindows();
+    for (auto it = painting.rbegin(); it != painting.rend(); ++it)
+        if (it->window == window) return it->painter;
+    return nullptr;
 }
 
 // Pictures of released window device contexts, waiting for their window's
@@ -261,7 +274,7 @@ int ScreenDpi(int overridden, qreal fromToolkit) {
 
 HDC CreatePainterDC(QPainter* painter, HWND window, int dpiX, int dpiY) {
     HDC dc = DeviceContexts().Add({painter, window, dpiX, dpiY, false, {}, {}});
-    if (window) PaintingWindows().push_back(window);
+    if (window) PaintingWindows().push_back({window, painter});
     return dc;
 }
 
@@ -270,7 +283,8 @@ void DestroyDC(HDC dc) {
     if (!context || context->fromGetDC) return;  // GetDC's are given back with ReleaseDC
     if (context->window) {
         auto& painting = PaintingWindows();
-        auto it = std::find(painting.begin(), painting.end(), context->window);
+        auto it = std::find_if(painting.begin(), painting.end(),
+                               [&](const Painting& p) { return p.window == context->window; });
         if (it != painting.end()) painting.erase(it);
     }
     DeviceContexts().Remove(dc);
@@ -327,9 +341,21 @@ void RepaintForLayers(Widget* widget) {
 void ShowLayer(HWND window, QImage image) {
     Widget* widget = WidgetOfWindow(window);
     if (!widget || !widget->isVisible()) return;  // nothing shows on a hidden window
+    // Given back inside the window's own paint: what it drew is part of that
+    // paint, at this point of it, so that what the paint draws later (a paint
+    // box's bitmap copy) covers it, as on Windows.
+    if (QPainter* paint = PainterOfPaint(window); paint && paint->isActive()) {
+        paint->save();
+        paint->resetTransform();
+        paint->setClipping(false);
+        paint->setOpacity(1);
+        paint->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paint->drawImage(0, 0, image);
+        paint->restore();
+        return;
+    }
     PendingLayers().push_back({window, std::move(image)});
     auto& painting = PaintingWindows();
-    if (std::find(painting.begin(), painting.end(), window) != painting.end()) return;  // drawn at its end
     if (flushingLayers) return;
     if (!painting.empty()) {
         // The toolkit does not repaint a window from inside another's paint.

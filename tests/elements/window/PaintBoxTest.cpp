@@ -1,5 +1,6 @@
 #include "tests/elements/window/WindowFixture.h"
 
+#include "elements/draw/zeImg_Rectangle.h"
 #include "platform/kol/Bitmap.h"
 
 namespace {
@@ -82,6 +83,34 @@ TEST_F(PaintBox, EachPaintClearsFiresOnRedrawThenShowsTheBitmap) {
     platformtest::Repaint(form->Form);
     EXPECT_EQ(Shown(5, 5), SkyBlue);
     EXPECT_EQ(Shown(55, 5), Red);
+}
+
+// A value output that gives one integer: here the form's window handle.
+struct THandleSource {
+    std::int32_t Handle = 0;
+    void Value(TData& data, std::uint16_t) { SetInteger(data, Handle); }
+};
+
+// Drawing on the form's window from inside OnRedraw happens where Windows
+// puts it in the paint: the paint box's bitmap copy, which ends the paint,
+// covers it inside the paint box; around the paint box it stays.
+TEST_F(PaintBox, DrawingOnTheFormFromOnRedrawIsCoveredByTheBitmapCopy) {
+    constexpr COLORREF Green = 0x00FF00;
+    MakeForm();
+    MakePaintBox();
+    THandleSource form{static_cast<std::int32_t>(this->form->Form->Handle())};
+    TZEImg_Rectangle green;
+    green.SetDrawSource(1);
+    green.Point2 = (150 << 16) | 200;
+    green.Color = green.BgColor = static_cast<std::int32_t>(Green);
+    green.Size = 1;
+    FillLink<&THandleSource::Value>(green.Bitmap, &form);
+    FillLink<&TZEImg_Rectangle::Draw>(paintBox->OnRedraw, &green);
+    ShowForm();
+    platformtest::Repaint(this->form->Form);
+    EXPECT_EQ(platformtest::PixelOf(this->form->Form, 20, 20), Green);  // beside the paint box
+    EXPECT_EQ(Shown(100, 100), SkyBlue);                                 // inside it
+    EXPECT_EQ(Shown(5, 5), SkyBlue);
 }
 
 TEST_F(PaintBox, WithoutClearingDrawingsAccumulate) {
