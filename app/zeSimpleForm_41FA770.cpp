@@ -70,6 +70,22 @@ TClassSimpleForm_41FA770::TClassSimpleForm_41FA770() {
     PaintBoxVCL_2->AttachName = "";
     PaintBoxVCL_2->Hint = "";
     PaintBoxVCL_2->ClearOnPaint = true;
+    PaintBoxVCL_2->SplitterSize = 0;
+    PaintBoxVCL_2->SplitterIsSnapped = false;
+    PaintBoxVCL_2->SplitterButtonCursor = 0;
+    PaintBoxVCL_2->SplitterButtonVisible = false;
+    PaintBoxVCL_2->SplitterButtonAlign = 0;
+    PaintBoxVCL_2->SplitterButtonPosition = 0;
+    PaintBoxVCL_2->SplitterButtonWidthType = 0;
+    PaintBoxVCL_2->SplitterButtonWidth = 0;
+    PaintBoxVCL_2->SplitterAutoHighlightColor = false;
+    PaintBoxVCL_2->SplitterArrowColor = clBlack;
+    PaintBoxVCL_2->SplitterButtonColor = clBlack;
+    PaintBoxVCL_2->SplitterButtonHighlightColor = clBlack;
+    PaintBoxVCL_2->SplitterTextureColor1 = clBlack;
+    PaintBoxVCL_2->SplitterTextureColor2 = clBlack;
+    PaintBoxVCL_2->SplitterAllowDrag = false;
+    PaintBoxVCL_2->SplitterEnabled = false;
     PaintBoxVCL_2->Init();
 
     Img_Rectangle_3 = new TZEImg_Rectangle();

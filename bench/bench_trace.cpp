@@ -69,6 +69,21 @@ void BM_TraceIntegerWithLog(benchmark::State& state) {
     Application->ProcessMessages();
 }
 
+// The same, each trace also written as a JSON line to a file.
+void BM_TraceIntegerWithLines(benchmark::State& state) {
+    std::string file = (std::filesystem::temp_directory_path() / "zelmo-bench-trace-lines.jsonl").string();
+    std::filesystem::remove(file);
+    if (!SetTraceDestination(file.c_str())) state.SkipWithError("cannot write the trace lines");
+    Traced traced;
+    std::int32_t i = 0;
+    std::uint64_t before = Allocations();
+    for (auto _ : state) SendInteger(traced.source, ++i);
+    CountAllocations(state, before);
+    SetTraceDestination(nullptr);
+    std::filesystem::remove(file);
+    Application->ProcessMessages();
+}
+
 // The window repaints its list after every trace: the most a trace can
 // cost, when values come slower than the screen refreshes.
 void BM_TraceIntegerAndRepaint(benchmark::State& state) {
@@ -94,6 +109,7 @@ void BM_SavePosition(benchmark::State& state) {
 BENCHMARK(BM_TraceInteger);
 BENCHMARK(BM_TraceString);
 BENCHMARK(BM_TraceIntegerWithLog);
+BENCHMARK(BM_TraceIntegerWithLines);
 BENCHMARK(BM_TraceIntegerAndRepaint);
 BENCHMARK(BM_LoadPosition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePosition)->Unit(benchmark::kMicrosecond);
@@ -113,13 +129,16 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     auto ns = [&](const char* name) { return collector.cpu[name]; };
     std::printf("\nTrace through one element, window open (CPU time per trace; goal < 10 us):\n");
-    for (const char* name : {"BM_TraceInteger", "BM_TraceString", "BM_TraceIntegerWithLog", "BM_TraceIntegerAndRepaint"}) {
+    for (const char* name : {"BM_TraceInteger", "BM_TraceString", "BM_TraceIntegerWithLog", "BM_TraceIntegerWithLines",
+                             "BM_TraceIntegerAndRepaint"}) {
         double t = ns(name);
         if (t <= 0) continue;
         std::printf("  %-28s %8.2f us  %10.0f traces/s  %s", name + 3, t / 1000, 1e9 / t, t < 10000 ? "met" : "missed");
         if (collector.counters.count(name)) std::printf("  (%.1f allocations)", collector.counters[name]);
         std::printf("\n");
     }
+    std::printf("Trace lines to a file add %.2f us to a trace (goal at most 2 us)\n",
+                (ns("BM_TraceIntegerWithLines") - ns("BM_TraceInteger")) / 1000);
     std::printf("Registry: load of the window's place %.1f us, save %.1f us\n", ns("BM_LoadPosition") / 1000,
                 ns("BM_SavePosition") / 1000);
     benchmark::Shutdown();

@@ -1,13 +1,17 @@
-// zelmo-schema: checks a schema file, runs it, or writes its container unit.
+// zelmo-schema: checks a schema file, runs it, writes its container unit, or
+// draws it.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/MainBlock.h"
+#include "schema/Draw.h"
 #include "schema/Generator.h"
 #include "schema/Runner.h"
 
@@ -15,18 +19,23 @@ namespace {
 
 constexpr char Usage[] =
     "Usage: zelmo-schema check FILE\n"
-    "       zelmo-schema run FILE [ARG...]\n"
+    "       zelmo-schema run [--trace DEST] FILE [ARG...]\n"
     "       zelmo-schema generate FILE [-o DIR] [--depfile FILE]\n"
+    "       zelmo-schema draw FILE [-o OUT]\n"
     "       zelmo-schema --help | --version\n"
     "\n"
     "A schema file (TOML) names a program's elements, their properties and their\n"
     "links.\n"
     "  check     reports every error as FILE:LINE:COLUMN: error: ...\n"
     "  run       builds the program from the file and runs it; ARG... are the\n"
-    "            program's own arguments (\"/ih\" shows the information box)\n"
+    "            program's own arguments (\"/ih\" shows the information box);\n"
+    "            --trace writes every trace as a JSON line to DEST, a file or -\n"
+    "            for standard output (as the environment variable ZELMO_TRACE)\n"
     "  generate  writes the program's container unit, zeNAME.h and zeNAME.cpp,\n"
     "            into DIR (the current directory by default); --depfile writes\n"
     "            the files it was made from, for the build\n"
+    "  draw      draws the elements and links as SVG, PNG or DOT, by OUT's\n"
+    "            extension (.svg, .png, .dot); SVG on standard output without -o\n"
     "Exit status: 0 on success, 2 for bad usage or a schema with errors.\n";
 
 int BadUsage(const std::string& message) {
@@ -102,6 +111,40 @@ int Generate(const std::vector<std::string>& args) {
     return 0;
 }
 
+int Draw(const std::vector<std::string>& args) {
+    std::string file, out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o") {
+            if (i + 1 == args.size()) return BadUsage("-o needs a value");
+            out = args[++i];
+        } else if (args[i].starts_with("-") && args[i] != "-") {
+            return BadUsage("unknown option " + args[i]);
+        } else if (file.empty()) {
+            file = args[i];
+        } else {
+            return BadUsage("draw takes one schema file");
+        }
+    }
+    if (file.empty()) return BadUsage("draw needs a schema file");
+    std::optional<TPictureFormat> format = TPictureFormat::Svg;
+    if (!out.empty()) format = PictureFormatOf(out);
+    if (!format) return BadUsage("cannot tell the format of " + out + ": name it .svg, .png or .dot");
+    // A bad schema leaves no picture behind, not even an empty file.
+    TSchemaResult result;
+    if (!Load(file, result)) return 2;
+    TPicture picture = DrawSchema(result.Schema, *format);
+    if (!picture.Error.empty()) {
+        std::cerr << "zelmo-schema: cannot draw " << file << ": " << picture.Error << "\n";
+        return 1;
+    }
+    if (out.empty()) {
+        std::cout.write(picture.Data.data(), static_cast<std::streamsize>(picture.Data.size()));
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+    return WriteFile(out, picture.Data) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +165,15 @@ int main(int argc, char** argv) {
         return Load(args[1], result) ? 0 : 2;
     }
     if (command == "generate") return Generate({args.begin() + 1, args.end()});
+    if (command == "draw") return Draw({args.begin() + 1, args.end()});
     if (command == "run") {
+        int first = 2;  // the schema file's place in argv
+        if (args.size() > 1 && args[1] == "--trace") {
+            if (args.size() < 3) return BadUsage("--trace needs a destination");
+            setenv("ZELMO_TRACE", args[2].c_str(), 1);
+            args.erase(args.begin() + 1, args.begin() + 3);
+            first = 4;
+        }
         if (args.size() < 2) return BadUsage("run needs a schema file");
         // Checked before anything starts: a bad schema opens no window and
         // touches no settings.
@@ -131,7 +182,7 @@ int main(int argc, char** argv) {
         // The program sees its own arguments only: ParamStr(1) is the first
         // argument after the schema file.
         std::vector<char*> programArgs{argv[0]};
-        for (int i = 3; i < argc; ++i) programArgs.push_back(argv[i]);
+        for (int i = first + 1; i < argc; ++i) programArgs.push_back(argv[i]);
         programArgs.push_back(nullptr);
         PlatformStartup(static_cast<int>(programArgs.size() - 1), programArgs.data());
         WinVCL_Startup();

@@ -1,21 +1,101 @@
 #include "elements/trace/zeDebug.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unordered_set>
 
 #include "elements/ElementClass.h"
+#include "platform/LineOutput.h"
 #include "platform/kol/DateTime.h"
 #include "platform/kol/Numbers.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/Kernel.h"
 #include "platform/win32/User.h"
 
 TDebugWindow DebugWindow;
+
+namespace {
+
+// Set while a trace pauses. A trace that arrives inside the pause (from the
+// messages it handles) records but does not pause again: pauses nested
+// without bound would overflow the stack under a stream of events.
+bool pausing = false;
+
+// The longest pause; a larger Delay would outlast any program.
+constexpr std::int32_t MaxDelayMs = 60000;
+// How long the pause sleeps at a time between handling messages.
+constexpr std::int32_t PauseSliceMs = 10;
+
+// The Value cell shows this many characters at most; the log keeps all.
+constexpr std::int32_t MaxCellText = 4096;
+
+// Trace lines for reading outside the window, when ZELMO_TRACE names where
+// they go; null otherwise, so that a record pays one test for them.
+std::unique_ptr<TLineOutput> traceLines;
+
+bool traceDestinationChosen = false;
+
+// ZELMO_TRACE is read at the first registration, which is the program's
+// start, unless a destination was chosen before.
+void OpenTraceLines() {
+    if (!traceDestinationChosen) SetTraceDestination(std::getenv("ZELMO_TRACE"));
+}
+
+// Text of the program's code page as the inside of a JSON string.
+void AppendJsonText(std::string& out, const AnsiString& text) {
+    std::string_view bytes = text.view();
+    // Plain ASCII is the same in UTF-8: most texts need no converter.
+    bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string converted;
+    if (!ascii) bytes = converted = CodePageToUtf8(bytes, AnsiCodePage);
+    for (unsigned char c : bytes) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
+void WriteTraceLine(const AnsiString& point, std::int32_t row, std::int32_t count, const AnsiString& kind,
+                    const AnsiString& value) {
+    std::string line;
+    line.reserve(128 + static_cast<std::size_t>(value.Length()));
+    line += "{\"time\":\"";
+    line += LocalTimeStamp();
+    line += "\",\"point\":\"";
+    AppendJsonText(line, point);
+    line += "\",\"row\":" + std::to_string(row) + ",\"count\":" + std::to_string(count) + ",\"kind\":\"";
+    AppendJsonText(line, kind);
+    line += "\",\"value\":\"";
+    AppendJsonText(line, value);
+    line += "\"}\n";
+    traceLines->Write(line);
+}
+
+AnsiString CellText(const AnsiString& text) {
+    if (text.Length() <= MaxCellText) return text;
+    std::string cut(text.view().substr(0, MaxCellText - 1));
+    cut += '\x85';  // the ellipsis in the program's code page
+    return AnsiString(cut);
+}
+
+}  // namespace
 
 // ---- The trace element ------------------------------------------------------
 
 void TZEDebug::RegisterPoints(bool Enabled) {
     Row1 = Row2 = Row3 = -1;
     if (!Enabled) return;
+    OpenTraceLines();
     DebugWindow.Open();
     struct Point {
         const AnsiString& name;
@@ -29,19 +109,56 @@ void TZEDebug::RegisterPoints(bool Enabled) {
     }
 }
 
+bool SetTraceDestination(const char* destination) {
+    traceDestinationChosen = true;
+    traceLines.reset();
+    if (!destination || !*destination) return true;
+    std::string error;
+    traceLines = TLineOutput::Open(destination, error);
+    // Said once; the program runs on without the lines.
+    if (!traceLines) std::fprintf(stderr, "zelmo: cannot write traces to %s: %s\n", destination, error.c_str());
+    return traceLines != nullptr;
+}
+
+TZEDebug::~TZEDebug() { *alive_ = false; }
+
 void TZEDebug::Trace(TData& Data, std::uint16_t) {
+    // The pause handles messages, and one of them may free this element.
+    std::shared_ptr<bool> alive = alive_;
     if (Row1 != -1) RecordTrace(Data, static_cast<std::int16_t>(Row1), Count1, Log1.get());
+    if (!*alive) return;  // the value goes on to nowhere
     // The dispatcher hands this very value on once we have returned.
     SetRedirect(Data, OnTrace);
+}
+
+void TZEDebug::Pause(std::int32_t delay) {
+    struct Pausing {
+        Pausing() { pausing = true; }
+        ~Pausing() { pausing = false; }
+    } during;
+    // Whatever happens inside, this element may be gone by now: only the
+    // copy of the delay is read from here on.
+    std::int32_t left = std::min(delay, MaxDelayMs);
+    for (;;) {
+        if (Application) Application->ProcessMessages();
+        if (left <= 0 || (Application && Application->Terminated())) break;
+        std::int32_t slice = std::min(left, PauseSliceMs);
+        Sleep(static_cast<DWORD>(slice));
+        left -= slice;
+    }
 }
 
 void TZEDebug::RecordTrace(const TData& Value, std::int16_t Row, std::int32_t& Count, TTraceLog* Log) {
     if (Row < 0 || Delay == 0) return;
     Count = static_cast<std::int32_t>(static_cast<std::uint32_t>(Count) + 1);  // wraps, never traps
     AnsiString text = ChainToText(Value);
-    DebugWindow.SetValue(Row, text);
+    DebugWindow.SetValue(Row, CellText(text));
     DebugWindow.SetType(Row, Value);
     DebugWindow.SetCount(Row, Count);
+    if (traceLines) {
+        const AnsiString& point = Row == Row1 ? PointName1 : Row == Row2 ? PointName2 : PointName3;
+        WriteTraceLine(point, Row, Count, TypeText(Value), text);
+    }
     if (Log) {
         AnsiString line = LogFormat;
         // In this order, so that a placeholder inside the value's text stays.
@@ -56,17 +173,21 @@ void TZEDebug::RecordTrace(const TData& Value, std::int16_t Row, std::int32_t& C
         std::size_t most = LogSize > 0 ? static_cast<std::size_t>(LogSize) : 0;
         while (Log->size() > most) Log->erase(Log->begin());
     }
-    if (PauseOnTrace) {
-        // Other events, further traces too, run to their end inside the pause.
-        if (Application) Application->ProcessMessages();
-        if (Delay > 0) Sleep(static_cast<DWORD>(Delay));
-    }
+    // Other events, further traces too, run to their end inside the pause.
+    if (PauseOnTrace && !pausing) Pause(Delay);
 }
 
 AnsiString ChainToText(const TData& Value) {
     if (IsNull(Value) || !Value.Next) return DataToDebugText(Value);
     std::string result;
+    // A chain that leads back to a value already written is written up to
+    // the repeat, then marked: it has no end to reach.
+    std::unordered_set<const TData*> seen;
     for (const TData* e = &Value; e; e = e->Next) {
+        if (!seen.insert(e).second) {
+            result += " [ ... ]";
+            break;
+        }
         AnsiString text = DataToDebugText(*e);
         std::uint8_t kind = KindOf(*e);
         result += "[ ";
@@ -101,7 +222,10 @@ std::int32_t ReadInt(HKEY Key, const char* Name) {
     DWORD type = REG_NONE;
     BYTE data[4] = {};
     DWORD size = sizeof data;
-    if (RegQueryValueExA(Key, Name, nullptr, &type, data, &size) != ERROR_SUCCESS || type != REG_DWORD) return 0;
+    // A shorter REG_DWORD would read as a number it never was.
+    if (RegQueryValueExA(Key, Name, nullptr, &type, data, &size) != ERROR_SUCCESS || type != REG_DWORD ||
+        size != sizeof data)
+        return 0;
     DWORD value = data[0] | (DWORD{data[1]} << 8) | (DWORD{data[2]} << 16) | (DWORD{data[3]} << 24);
     return static_cast<std::int32_t>(value);
 }
@@ -214,12 +338,56 @@ void TDebugWindow::Open() {
     }
     List->SetTabOrder(1);
     List->SetViewStyle(vsReport);
+    // The name screen readers give the list.
+    List->SetText("Trace points");
+    List->OnKeyDown = MethodOf<&TDebugWindow::ListKeyDown>(this);
 
     RowCount = 0;
     // Without SWP_NOACTIVATE: the window comes to the front as well.
     SetWindowPos(DebugForm->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     LoadPosition();
 }
+
+namespace {
+
+// The strip above a form where the window manager draws its title bar, by
+// which a user moves the window.
+RECT TitleBar(const TForm* form) {
+    int caption = GetSystemMetrics(SM_CYCAPTION);
+    return {form->Left(), form->Top() - caption, form->Left() + form->Width(), form->Top()};
+}
+
+// A place that a user can still reach: a piece of the title bar at least a
+// caption wide (or all of it, when narrower) and half a caption high lies
+// on a screen's work area. A window partly off the screen stays where it is.
+bool TitleBarReachable(const RECT& title) {
+    MONITORINFO screen;
+    HMONITOR monitor = MonitorFromRect(&title, MONITOR_DEFAULTTONULL);
+    if (!monitor || !GetMonitorInfoA(monitor, &screen)) return false;
+    const RECT& work = screen.rcWork;
+    LONG width = std::min(title.right, work.right) - std::max(title.left, work.left);
+    LONG height = std::min(title.bottom, work.bottom) - std::max(title.top, work.top);
+    LONG caption = title.bottom - title.top;
+    return width >= std::min(caption, title.right - title.left) && height * 2 >= caption;
+}
+
+// A stored place on no screen (a monitor since unplugged, a hand edit) is
+// moved onto the nearest screen's work area, the whole window where it
+// fits, so that its title bar can be seen and grabbed.
+void KeepReachable(TForm* form) {
+    RECT title = TitleBar(form);
+    if (TitleBarReachable(title)) return;
+    MONITORINFO screen;
+    if (!GetMonitorInfoA(MonitorFromRect(&title, MONITOR_DEFAULTTONEAREST), &screen)) return;
+    const RECT& work = screen.rcWork;
+    LONG caption = title.bottom - title.top;
+    LONG left = std::clamp<LONG>(form->Left(), work.left, std::max<LONG>(work.left, work.right - form->Width()));
+    LONG top = std::clamp<LONG>(form->Top(), work.top + caption,
+                                std::max<LONG>(work.top + caption, work.bottom - form->Height()));
+    form->SetBounds(left, top, form->Width(), form->Height());
+}
+
+}  // namespace
 
 void TDebugWindow::LoadPosition() {
     if (!DebugForm) return;
@@ -231,6 +399,7 @@ void TDebugWindow::LoadPosition() {
     DebugForm->SetWidth(ReadInt(key, "Width"));
     std::int32_t height = ReadInt(key, "Height");
     DebugForm->SetHeight(height != 0 ? height : 80);
+    KeepReachable(DebugForm);
     DebugForm->Show();
     DebugForm->Invalidate();
     CloseKey(key);
@@ -261,6 +430,10 @@ void TDebugWindow::CopyValue(TObject*) {
     if (selected && selected->SubItems.Count() > 0) Clipboard()->SetAsText(selected->SubItems.Strings(0));
 }
 
+void TDebugWindow::ListKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
+    if ((Shift & (ssCtrl | ssShift | ssAlt)) == ssCtrl && (Key == 'C' || Key == VK_INSERT)) CopyValue(Sender);
+}
+
 void TDebugWindow::FormClose(TObject*, TCloseAction& Action) {
     Action = caHide;
     SavePosition();
@@ -281,15 +454,14 @@ void TDebugWindow::SetCell(std::int32_t Row, int SubItem, const AnsiString& Text
 
 void TDebugWindow::SetValue(std::int32_t Row, const AnsiString& Text) { SetCell(Row, 0, Text); }
 
-void TDebugWindow::SetType(std::int32_t Row, const TData& Value) {
+AnsiString TypeText(const TData& Value) {
     std::uint8_t kind = KindOf(Value);
-    if (kind != dkNull && Value.Next)
-        SetCell(Row, 1, "MultiThread");  // a chain: no threads are involved
-    else if (kind > dkType)
-        SetCell(Row, 1, "Unknown: " + kol::Int2Str(kind));
-    else
-        SetCell(Row, 1, DataKindNames[kind]);
+    if (kind != dkNull && Value.Next) return "MultiThread";  // a chain: no threads are involved
+    if (kind > dkType) return "Unknown: " + kol::Int2Str(kind);
+    return DataKindNames[kind];
 }
+
+void TDebugWindow::SetType(std::int32_t Row, const TData& Value) { SetCell(Row, 1, TypeText(Value)); }
 
 void TDebugWindow::SetCount(std::int32_t Row, std::int32_t Count) { SetCell(Row, 2, kol::Int2Str(Count)); }
 

@@ -20,6 +20,8 @@ using TTraceLog = std::vector<AnsiString>;
 
 class TZEDebug : public TObject {
 public:
+    ~TZEDebug() override;
+
     std::int32_t Row1 = 0, Row2 = 0, Row3 = 0;  // -1: the point has no row
     std::int32_t Count1 = 0, Count2 = 0, Count3 = 0;
     // Only when LogSize was above 0 at registration.
@@ -43,11 +45,27 @@ public:
     // Records one value at a point: count, the row's cells, the log line,
     // the pause.
     void RecordTrace(const TData& Value, std::int16_t Row, std::int32_t& Count, TTraceLog* Log);
+
+private:
+    // Handles messages for Delay milliseconds (a minute at most), in short
+    // slices, ending early when the application terminates.
+    static void Pause(std::int32_t delay);
+    // False once the element is freed, for a trace whose pause outlives it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The text of a value; a chain shows every value in brackets up to its end
 // or its first empty value.
 AnsiString ChainToText(const TData& Value);
+// The Type cell's text of a value: its kind's name, "MultiThread" for a chain.
+AnsiString TypeText(const TData& Value);
+
+// Besides the window, every record can also go out as one JSON line to a
+// file (appended to) or to standard output ("-"). The environment variable
+// ZELMO_TRACE names the destination; it is opened at the first
+// registration unless one was chosen here before. Null or empty: none.
+// False, with one line on standard error, when it cannot be opened.
+bool SetTraceDestination(const char* destination);
 
 // The registry as the debug window uses it: no key is 0, and every failure
 // reads as 0 or is skipped.
@@ -86,6 +104,8 @@ public:
     void SavePosition(TObject* Sender = nullptr);
     void TogglePopup(TObject* Sender = nullptr);
     void CopyValue(TObject* Sender = nullptr);
+    // Ctrl+C (or Ctrl+Insert) in the list copies as btn3 does.
+    void ListKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
     // Closing only hides the window, which saves its place.
     void FormClose(TObject* Sender, TCloseAction& Action);
 

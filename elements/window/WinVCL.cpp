@@ -51,11 +51,12 @@ void TWinVCL::Init() {
     c->SetColor(Color);
     ApplyAlign(Align);
 
-    if (SplitterEnabled) {
+    // A control aligned to no side has no edge for a splitter to move.
+    if (SplitterEnabled && Align >= 1 && Align <= 4) {
         auto* s = new TdnSplitter(c);
         s->SetParent(c->Parent());
         s->SetSize(SplitterSize);
-        s->IsSnapped = SplitterIsSnapped;
+        s->SetIsSnapped(SplitterIsSnapped);
         s->ButtonCursor = SplitterButtonCursor;  // 0 to 255, never negative
         s->ButtonVisible = SplitterButtonVisible;
         s->ButtonAlign = SplitterButtonAlign;
@@ -71,7 +72,7 @@ void TWinVCL::Init() {
         s->AllowDrag = SplitterAllowDrag;
         s->SetEnabled(SplitterEnabled);
         s->SetVisible(true);
-        s->AlignControl = c;
+        s->SetAlignControl(c);
         s->SetAlign(c->Align());
         Splitter = s;
         s->FreeNotification(this);
@@ -219,7 +220,8 @@ void TWinVCL::Place() {
         band->MinWidth = BandValue1;
         band->Break = BandBreak;
         band->FixedSize = BandFixedSize;
-        band->Visible = BandFlag;
+        // Its zero value is the band's default: shown however the bar runs.
+        band->HorizontalOnly = BandFlag;
         band->Width = BandValue2;
         band->Text = BandText;
         if (auto* windowed = dynamic_cast<TWinControl*>(Control)) band->SetControl(windowed);
@@ -234,14 +236,14 @@ void TWinVCL::Place() {
         TStringList& tabs = host->Tabs;
         tabs.BeginUpdate();
         ApplyAlign(TabAlign);
-        if (SplitterEnabled && Splitter) {
-            Splitter->SetParent(host);
-            Splitter->SetAlign(Control->Align());
-            Splitter->AlignControl = Control;
+        // Tags first: the container shows a child by the tab its tag names
+        // when it comes.
+        Control->Tag = TabIndex;
+        if (Splitter) {
             Splitter->Tag = TabIndex;
             tabs.SetObject(TabIndex, Splitter);
         }
-        Control->Tag = TabIndex;
+        // The splitter follows its control onto the container, beside it.
         Control->SetParent(host);
         tabs.SetObject(TabIndex, Control);
         tabs.EndUpdate();
@@ -251,6 +253,12 @@ void TWinVCL::Place() {
         dock->SetHeight(DockHeight);
         Control->SetParent(dock);
         ApplyAlign(DockAlign);
-        dock->SetTop(dock->Parent() ? dock->Parent()->Height() : 0);
+        if (TWinControl* parent = dock->Parent()) {
+            RECT room = parent->ClientRect();
+            parent->AdjustClientRect(room);
+            // Aligned, its Top orders it below the parent's other controls of
+            // that side; unaligned, it lies on the bottom edge itself.
+            dock->SetTop(static_cast<int>(dock->Align() == alNone ? room.bottom - dock->Height() : room.bottom));
+        }
     }
 }

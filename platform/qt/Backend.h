@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Method.h"
 #include "platform/win32/Windows.h"
@@ -39,6 +40,14 @@ bool ApplicationActive();
 void SetApplicationIcon(HICON icon);
 int ScreenWidth();
 int ScreenHeight();
+// A screen: all of it, and the part that windows may take (without panels
+// and docks), in desktop coordinates.
+struct ScreenArea {
+    int left, top, width, height;
+    int workLeft, workTop, workWidth, workHeight;
+};
+// Every screen, the primary one first; none without the toolkit.
+std::vector<ScreenArea> Screens();
 // Shift, Ctrl and Alt held now, as the class library's shift state bits.
 std::uint16_t KeyboardShiftState();
 
@@ -86,6 +95,15 @@ bool WidgetTopmost(Widget* widget);
 void SetWidgetMinimized(Widget* widget, bool minimized);
 bool WidgetMinimized(Widget* widget);
 void SetWidgetIcon(Widget* widget, HICON icon);
+
+// ---- Cursors ---------------------------------------------------------------
+
+// The pointer shape over the window, a class library cursor number (crArrow,
+// crHSplit, ...); crDefault takes its parent's.
+void SetWidgetCursor(Widget* widget, int cursor);
+// The shape over every window of the program; crDefault gives each window
+// its own again.
+void SetScreenCursor(int cursor);
 
 // ---- Tool bars ---------------------------------------------------------------
 

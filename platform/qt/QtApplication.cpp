@@ -1,9 +1,16 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/qt/Backend.h"
+#include "platform/qt/QtPrivate.h"
 
 namespace qtbackend {
 namespace {
@@ -15,15 +22,113 @@ char* appArgv[] = {appName, nullptr};
 
 QApplication* app = nullptr;
 
+// ---- The start on a window system ------------------------------------------
+
+// What the toolkit says while it starts, kept until the start succeeds:
+// when it fails, its lines (and its advice to reinstall) would only hide
+// the one line that says what went wrong.
+struct HeldMessage {
+    QtMsgType type;
+    std::string file, function, category;
+    int line;
+    QString text;
+};
+
+std::vector<HeldMessage> heldMessages;
+QtMessageHandler toolkitHandler = nullptr;
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Why the toolkit could not start, naming the display it tried.
+std::string StartFailure() {
+    std::string platform = Environment("QT_QPA_PLATFORM");
+    if (platform.empty() || platform.rfind("xcb", 0) == 0) {
+        std::string display = Environment("DISPLAY");
+        return display.empty() ? "cannot open display: DISPLAY is not set" : "cannot open display " + display;
+    }
+    if (platform.rfind("wayland", 0) == 0) {
+        std::string display = Environment("WAYLAND_DISPLAY");
+        return "cannot open display " + (display.empty() ? std::string("wayland-0") : display);
+    }
+    return "cannot start the window system platform " + platform;
+}
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        // The toolkit aborts once this returns, with a core file.
+        const char* slash = std::strrchr(appName, '/');
+        std::fprintf(stderr, "%s: %s\n", slash ? slash + 1 : appName, StartFailure().c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    heldMessages.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
+                            context.category ? context.category : "", context.line, text});
+}
+
+void ReplayStartMessages() {
+    for (const HeldMessage& m : heldMessages) {
+        QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(), m.category.c_str());
+        if (toolkitHandler)
+            toolkitHandler(m.type, context, m.text);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(m.type, context, m.text)));
+    }
+    heldMessages.clear();
+}
+
+// ---- Windows on a display without a window manager ----------------------
+
+// Makes a window of the program the active one when it is clicked while it
+// is not, and keeps the topmost windows above one that is shown, as Windows
+// does. A window manager does both too; a bare display does neither.
+class WindowHandling : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            // A user's click only: a message sent to a window activates nothing.
+            auto* widget = e->spontaneous() ? qobject_cast<QWidget*>(watched) : nullptr;
+            auto* window = widget ? dynamic_cast<Widget*>(widget->window()) : nullptr;
+            if (window && !window->isActiveWindow()) {
+                window->raise();
+                window->activateWindow();
+                RaiseTopmostWindows();
+            }
+            break;
+        }
+        case QEvent::Show: {
+            // Shown before it is mapped: the topmost windows go above it once
+            // the window system has it.
+            auto* window = dynamic_cast<Widget*>(watched);
+            if (window && window->isWindow() && !window->topmost)
+                QMetaObject::invokeMethod(qApp, [] { RaiseTopmostWindows(); }, Qt::QueuedConnection);
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void CreateApplication(const char* programName) {
     if (app) return;
     qsnprintf(appName, sizeof appName, "%s", programName && *programName ? programName : "zelmo");
     appArgc = 1;
+    toolkitHandler = qInstallMessageHandler(HoldStartMessage);
     app = new QApplication(appArgc, appArgv);
+    qInstallMessageHandler(toolkitHandler);
+    ReplayStartMessages();
     // Hiding the last window must not end the loop: the program decides.
     QApplication::setQuitOnLastWindowClosed(false);
+    auto* handling = new WindowHandling;
+    handling->setParent(app);
+    app->installEventFilter(handling);
+    InstallAccessibility();
 }
 
 void DestroyApplication() {

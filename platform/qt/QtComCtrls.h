@@ -15,13 +15,20 @@ namespace qtbackend {
 
 struct ToolButton : QToolButton {
     ToolButton(Widget* bar, WORD commandId);
+    // The caption as the name accessibility gives the button without a hint.
+    QString captionName;
 };
 
 // The toolkit's list of a list view: only captions can be edited in place,
-// as in a native list view.
+// as in a native list view. Its keys reach the list view's control first,
+// as a native list view's window procedure gets them.
 struct ListTree : QTreeWidget {
     explicit ListTree(QWidget* parent) : QTreeWidget(parent) {}
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 // The window of a list view: the toolkit's list fills it.

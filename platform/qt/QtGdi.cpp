@@ -622,6 +622,17 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
     return TRUE;
 }
 
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size) {
+    DeviceContext* context = DeviceContexts().Find(dc);
+    if (!context || !size || length < 0 || (!text && length > 0)) return FALSE;
+    GdiObject* fontObject = Selected(context->selection.font, GdiObject::Font);
+    if (!fontObject || !fontObject->font) return FALSE;
+    const FontData& font = *fontObject->font;
+    size->cx = length == 0 ? 0 : QFontMetrics(font.font).horizontalAdvance(DecodeAnsi(text, length, font.charSet));
+    size->cy = font.ascent + font.descent;
+    return TRUE;
+}
+
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     DeviceContext* context = DeviceContexts().Find(dc);
     GdiObject* object = FindObject(brush);

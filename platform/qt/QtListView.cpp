@@ -3,6 +3,8 @@
 // accessibility reports every cell.
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include "platform/qt/Backend.h"
@@ -12,6 +14,26 @@ namespace qtbackend {
 
 bool ListTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     return index.column() == 0 && QTreeWidget::edit(index, trigger, event);
+}
+
+void ListTree::keyPressEvent(QKeyEvent* event) {
+    QPointer<ListTree> self(this);
+    // The control may free the list view in its handler.
+    if (auto* window = dynamic_cast<Widget*>(parentWidget())) window->event(event);
+    if (!self) return;
+    // A native list view copies nothing: what Ctrl+C copies is the program's
+    // to say, from its key handler.
+    if (!event->matches(QKeySequence::Copy)) QTreeWidget::keyPressEvent(event);
+    // The control had the key already; its parents get nothing more.
+    event->accept();
+}
+
+void ListTree::keyReleaseEvent(QKeyEvent* event) {
+    QPointer<ListTree> self(this);
+    if (auto* window = dynamic_cast<Widget*>(parentWidget())) window->event(event);
+    if (!self) return;
+    QTreeWidget::keyReleaseEvent(event);
+    event->accept();
 }
 
 ListViewWindow::ListViewWindow(TWinControl* control, TMethod<void(int, const std::string&)> edited)
@@ -106,6 +128,15 @@ void SetListViewCell(Widget* widget, int row, int column, const std::string& utf
     view->updating = true;
     item->setText(column, QString::fromStdString(utf8));
     view->updating = false;
+    // Screen readers say a cell's text as its name: a new text is news to announce.
+    if (!AccessibilityListening()) return;
+    view->tree->doItemsLayout();  // the cell is found through the rows as laid out
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->tree);
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    if (QAccessibleInterface* cell = table ? table->cellAt(row, column) : nullptr) {
+        QAccessibleEvent changed(cell, QAccessible::NameChanged);
+        NotifyAccessibility(&changed);
+    }
 }
 
 int ListViewSelectedRow(Widget* widget) {

@@ -2,6 +2,7 @@
 // platform/qt/*.cpp.
 #pragma once
 
+#include <QAccessible>
 #include <QColor>
 #include <QIcon>
 #include <QImage>
@@ -24,11 +25,31 @@ struct Widget : QWidget {
 
     TWinControl* control;
     bool topmost = false;
+    // The pointer is over the window: entered it and has not left since.
+    bool pointerInside = false;
 };
 
 // Tells a control of a notification of a toolkit widget inside its window
 // (a tool button's click), as WM_COMMAND with the id in the low word.
 void SendCommand(Widget* widget, WORD id);
+
+// Raises the visible topmost windows above the program's others. A window
+// manager keeps a window above for the state it carries; on a bare display
+// nobody does, so this runs whenever another window is shown or raised.
+void RaiseTopmostWindows();
+// Sets the window's X state property to the topmost state where no window
+// manager runs to do it (nothing elsewhere).
+void ShowTopmostState(QWidget* window, bool topmost);
+
+// Gives screen readers the program's windows as frames and the graphic
+// controls inside them. Installed with the toolkit application.
+void InstallAccessibility();
+// Tells screen readers of a change; tests watch through
+// SetAccessibilityObserver, since the toolkit sends nothing while no screen
+// reader listens.
+bool AccessibilityListening();
+void NotifyAccessibility(QAccessibleEvent* event);
+void SetAccessibilityObserver(void (*observer)(QAccessibleEvent* event));
 
 // A device context draws with a painter that somebody else owns (a paint
 // event's, a bitmap's), or with none (the screen: nothing is drawn).

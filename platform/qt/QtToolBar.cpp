@@ -25,15 +25,26 @@ ToolButton* CreateToolButton(Widget* bar, WORD commandId) {
 
 void DestroyToolButton(ToolButton* button) { delete button; }
 
+namespace {
+
+// A hint says what a button does, where a caption such as " P " does not;
+// without one, the caption with its blanks names the button (the shown
+// text may be empty).
+void NameButton(ToolButton* button) {
+    button->setAccessibleName(button->toolTip().isEmpty() ? button->captionName : button->toolTip());
+}
+
+}  // namespace
+
 void SetToolButtonText(ToolButton* button, const std::string& utf8Text, const std::string& utf8Name) {
     button->setText(QString::fromStdString(utf8Text));
-    // Set in its own right: the shown text may be empty, and the name keeps
-    // the caption's blanks.
-    button->setAccessibleName(QString::fromStdString(utf8Name));
+    button->captionName = QString::fromStdString(utf8Name);
+    NameButton(button);
 }
 
 void SetToolButtonToolTip(ToolButton* button, const std::string& utf8) {
     button->setToolTip(QString::fromStdString(utf8));
+    NameButton(button);
 }
 
 void SetToolButtonEnabled(ToolButton* button, bool enabled) { button->setEnabled(enabled); }

@@ -5,8 +5,10 @@
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,20 @@ Widget* WidgetOfWindow(HWND window) {
 QIcon IconOf(HICON icon) {
     QIcon* found = Icons().Find(icon);
     return found ? *found : QIcon();
+}
+
+std::vector<ScreenArea> Screens() {
+    std::vector<ScreenArea> areas;
+    if (!qApp) return areas;
+    QList<QScreen*> screens = QGuiApplication::screens();
+    // The primary screen first, as Windows counts its monitors.
+    std::stable_partition(screens.begin(), screens.end(),
+                          [](QScreen* s) { return s == QGuiApplication::primaryScreen(); });
+    for (QScreen* screen : screens) {
+        QRect all = screen->geometry(), work = screen->availableGeometry();
+        areas.push_back({all.x(), all.y(), all.width(), all.height(), work.x(), work.y(), work.width(), work.height()});
+    }
+    return areas;
 }
 
 }  // namespace qtbackend

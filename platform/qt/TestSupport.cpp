@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
 #include "platform/qt/QtComCtrls.h"
@@ -141,6 +142,25 @@ void Focus(TWinControl* control) {
     if (!w->hasFocus()) QCoreApplication::sendEvent(w, &e);
 }
 
+namespace {
+void SendKey(TWinControl* control, QEvent::Type type, const ToolkitKeyEvent& key) {
+    QKeyEvent e(type, key.key, Qt::KeyboardModifiers::fromInt(key.modifiers), QString::fromStdString(key.text),
+                key.autoRepeat);
+    QCoreApplication::sendEvent(WidgetOf(control), &e);
+}
+}  // namespace
+
+void PressKey(TWinControl* control, const ToolkitKeyEvent& key) { SendKey(control, QEvent::KeyPress, key); }
+void ReleaseKey(TWinControl* control, const ToolkitKeyEvent& key) { SendKey(control, QEvent::KeyRelease, key); }
+
+void TurnWheel(TWinControl* control, int angleX, int angleY, int modifiers) {
+    QWidget* w = WidgetOf(control);
+    QPointF local(1, 1);
+    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(angleX, angleY), Qt::NoButton,
+                  Qt::KeyboardModifiers::fromInt(modifiers), Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+}
+
 void Repaint(TWinControl* control) { WidgetOf(control)->repaint(); }
 
 void ResizeWindow(TWinControl* form, int width, int height) {
@@ -223,6 +243,39 @@ int WindowTop(TWinControl* control) { return WidgetOf(control)->geometry().y(); 
 int WindowWidth(TWinControl* control) { return WidgetOf(control)->width(); }
 int WindowHeight(TWinControl* control) { return WidgetOf(control)->height(); }
 bool WindowKeptOnTop(TWinControl* control) { return WidgetOf(control)->windowFlags() & Qt::WindowStaysOnTopHint; }
+
+namespace {
+std::string ShapeName(Qt::CursorShape shape) {
+    switch (shape) {
+    case Qt::ArrowCursor: return "Arrow";
+    case Qt::UpArrowCursor: return "UpArrow";
+    case Qt::CrossCursor: return "Cross";
+    case Qt::WaitCursor: return "Wait";
+    case Qt::IBeamCursor: return "IBeam";
+    case Qt::SizeVerCursor: return "SizeVer";
+    case Qt::SizeHorCursor: return "SizeHor";
+    case Qt::SizeBDiagCursor: return "SizeBDiag";
+    case Qt::SizeFDiagCursor: return "SizeFDiag";
+    case Qt::SizeAllCursor: return "SizeAll";
+    case Qt::BlankCursor: return "Blank";
+    case Qt::SplitVCursor: return "SplitV";
+    case Qt::SplitHCursor: return "SplitH";
+    case Qt::PointingHandCursor: return "PointingHand";
+    case Qt::ForbiddenCursor: return "Forbidden";
+    case Qt::WhatsThisCursor: return "WhatsThis";
+    case Qt::BusyCursor: return "Busy";
+    case Qt::DragCopyCursor: return "DragCopy";
+    default: return "other";
+    }
+}
+}  // namespace
+
+std::string CursorShape(TWinControl* control) { return ShapeName(WidgetOf(control)->cursor().shape()); }
+
+std::string ScreenCursorShape() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? ShapeName(cursor->shape()) : std::string();
+}
 
 namespace {
 
@@ -332,6 +385,121 @@ bool EditListCaption(TListView* view, const std::string& utf8) {
     QCoreApplication::sendEvent(editor, &enter);
     QCoreApplication::sendPostedEvents();
     return true;
+}
+
+namespace {
+
+// Through the window system, delivered before this returns.
+void SystemMouse(QWidget* target, QPoint at, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QWidget* top = target->window();
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        top->windowHandle(), QPointF(target->mapTo(top, at)), QPointF(target->mapToGlobal(at)), buttons, button,
+        type);
+}
+
+std::string RoleName(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Window: return "frame";
+    case QAccessible::Client: return "client";
+    case QAccessible::Tree:
+    case QAccessible::List:
+    case QAccessible::Table: return "list";
+    case QAccessible::Graphic: return "graphic";
+    case QAccessible::Cell:
+    case QAccessible::TreeItem: return "cell";
+    case QAccessible::Button: return "button";
+    default: return "role " + std::to_string(static_cast<int>(role));
+    }
+}
+
+// A list view is reached at its list.
+QAccessibleInterface* AccessibleOf(TWinControl* control) {
+    QWidget* w = WidgetOf(control);
+    if (auto* view = dynamic_cast<qtbackend::ListViewWindow*>(w)) w = view->tree;
+    return QAccessible::queryAccessibleInterface(w);
+}
+
+std::vector<std::string>* recordedEvents = nullptr;
+
+void RecordEvent(QAccessibleEvent* event) {
+    if (!recordedEvents) return;
+    QAccessibleInterface* about = event->accessibleInterface();
+    std::string what = event->type() == QAccessible::NameChanged
+                           ? "name-changed"
+                           : "event " + std::to_string(static_cast<int>(event->type()));
+    if (about) what += " " + RoleName(about->role()) + " " + about->text(QAccessible::Name).toStdString();
+    recordedEvents->push_back(what);
+}
+
+}  // namespace
+
+void UserClick(TWinControl* control, int x, int y) {
+    QWidget* w = WidgetOf(control);
+    SystemMouse(w, QPoint(x, y), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    SystemMouse(w, QPoint(x, y), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+void UserKeyInList(TListView* view, const ToolkitKeyEvent& key) {
+    QTreeWidget* tree = TreeOf(view);
+    tree->setFocus(Qt::OtherFocusReason);
+    QWindow* window = tree->window()->windowHandle();
+    auto modifiers = Qt::KeyboardModifiers::fromInt(key.modifiers);
+    QString text = QString::fromStdString(key.text);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(window, QEvent::KeyPress,
+                                                                                      key.key, modifiers, text);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(window, QEvent::KeyRelease,
+                                                                                      key.key, modifiers, text);
+    QCoreApplication::processEvents();
+}
+
+std::string RestingToolTip(TToolButton* button) {
+    QToolButton* b = ButtonOf(button);
+    if (!b) return {};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label")) w->hide();
+    SystemMouse(b, b->rect().center(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QToolTip::isVisible() && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
+bool WindowActive(TWinControl* form) { return WidgetOf(form)->isActiveWindow(); }
+
+std::uint64_t NativeWindowId(TWinControl* form) { return WidgetOf(form)->winId(); }
+
+std::string AccessibleRole(TWinControl* control) {
+    QAccessibleInterface* a = AccessibleOf(control);
+    return a ? RoleName(a->role()) : std::string();
+}
+
+std::string AccessibleName(TWinControl* control) {
+    QAccessibleInterface* a = AccessibleOf(control);
+    return a ? a->text(QAccessible::Name).toStdString() : std::string();
+}
+
+std::vector<std::string> AccessibleGraphics(TWinControl* control) {
+    std::vector<std::string> graphics;
+    QWidget* w = WidgetOf(control);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w);
+    if (!window) return graphics;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        if (child && !child->object())
+            graphics.push_back(RoleName(child->role()) + " " + child->text(QAccessible::Name).toStdString());
+    }
+    return graphics;
+}
+
+std::vector<std::string> AccessibilityEventsDuring(const std::function<void()>& run) {
+    std::vector<std::string> events;
+    recordedEvents = &events;
+    qtbackend::SetAccessibilityObserver(RecordEvent);
+    run();
+    qtbackend::SetAccessibilityObserver(nullptr);
+    recordedEvents = nullptr;
+    return events;
 }
 
 std::string SystemClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }

@@ -5,6 +5,7 @@
 // takes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,20 @@ void Wheel(TWinControl* control, int notches, int hold = 0);
 // A key press and release of a letter or digit key, typing that character.
 void Type(TWinControl* control, char key);
 void Focus(TWinControl* control);
+// A key as the toolkit reports it: its key code (a Qt::Key), the toolkit's
+// modifier bits (keypad among them) and the text it types, UTF-8. While a
+// key is held, the toolkit repeats it as auto-repeated releases and presses.
+struct ToolkitKeyEvent {
+    int key = 0;
+    int modifiers = 0;
+    std::string text;
+    bool autoRepeat = false;
+};
+void PressKey(TWinControl* control, const ToolkitKeyEvent& key);
+void ReleaseKey(TWinControl* control, const ToolkitKeyEvent& key);
+// A turn of the wheel as the toolkit reports it: eighths of a degree across
+// and down, with the toolkit's modifier bits.
+void TurnWheel(TWinControl* control, int angleX, int angleY, int modifiers);
 // Paints the window now, as an exposure would.
 void Repaint(TWinControl* control);
 // The window system resizes a top-level window (a user dragging its edge).
@@ -88,6 +103,11 @@ int WindowWidth(TWinControl* control);
 int WindowHeight(TWinControl* control);
 // Whether the window system keeps the window above others.
 bool WindowKeptOnTop(TWinControl* control);
+// The pointer shape over the window by the toolkit's name without its
+// "Cursor" ending ("Arrow", "SplitH", ...), its own or its parent's; and the
+// shape the whole program shows over it, "" when none does.
+std::string CursorShape(TWinControl* control);
+std::string ScreenCursorShape();
 
 // Tool buttons as the toolkit shows them.
 struct Box {
@@ -117,6 +137,31 @@ void DragListColumnEdge(TListView* view, int column, int dx);
 // A user presses F2 on the current row and, if an editor opens, types the
 // text and Return. Whether an editor opened.
 bool EditListCaption(TListView* view, const std::string& utf8);
+
+// Input through the window system, as a user's arrives: the toolkit
+// activates, focuses and times tool tips for such input only.
+// A click of the left button at (x, y) of the control.
+void UserClick(TWinControl* control, int x, int y);
+// A key pressed and released while the list has the keyboard focus.
+void UserKeyInList(TListView* view, const ToolkitKeyEvent& key);
+// The tool tip that shows once the pointer has rested on the button (for at
+// most a few seconds); empty when none shows.
+std::string RestingToolTip(TToolButton* button);
+bool WindowActive(TWinControl* form);
+// The window system's id of the window: another id is another window.
+std::uint64_t NativeWindowId(TWinControl* form);
+
+// What screen readers get. The role of the control's window ("frame" for
+// a top-level window, "client" for another window, "list" for a list view's
+// list) and its name.
+std::string AccessibleRole(TWinControl* control);
+std::string AccessibleName(TWinControl* control);
+// The children of a window after its child windows: its graphic controls,
+// each as "ROLE NAME".
+std::vector<std::string> AccessibleGraphics(TWinControl* control);
+// The changes the layer tells screen readers of while run runs, as
+// "name-changed ROLE NAME": there need be no screen reader listening.
+std::vector<std::string> AccessibilityEventsDuring(const std::function<void()>& run);
 
 // The system clipboard's text, UTF-8.
 std::string SystemClipboardText();

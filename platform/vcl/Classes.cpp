@@ -52,6 +52,7 @@ void TComponent::DestroyComponents() {
 
 int TStringList::AddObject(const AnsiString& s, TObject* object) {
     items_.push_back({s, object});
+    Changed();
     return Count() - 1;
 }
 

@@ -62,7 +62,8 @@ private:
 };
 
 // An unsorted list of strings, each with an object; duplicates allowed,
-// lookups ignore letter case.
+// lookups ignore letter case. OnChange hears of every change, or of a batch
+// of them once at the EndUpdate that ends the outermost update.
 class TStringList : public TObject {
 public:
     int Count() const { return static_cast<int>(items_.size()); }
@@ -70,16 +71,34 @@ public:
     int AddObject(const AnsiString& s, TObject* object);
     const AnsiString& Strings(int index) const { return items_[static_cast<std::size_t>(index)].text; }
     TObject* Objects(int index) const { return items_[static_cast<std::size_t>(index)].object; }
-    void SetObject(int index, TObject* object) { items_[static_cast<std::size_t>(index)].object = object; }
+    void SetObject(int index, TObject* object) {
+        items_[static_cast<std::size_t>(index)].object = object;
+        Changed();
+    }
     // 0-based position of the first entry equal to s in any letter case, or -1.
     int IndexOf(const AnsiString& s) const;
-    void Delete(int index) { items_.erase(items_.begin() + index); }
-    void Clear() { items_.clear(); }
+    void Delete(int index) {
+        items_.erase(items_.begin() + index);
+        Changed();
+    }
+    void Clear() {
+        items_.clear();
+        Changed();
+    }
     void BeginUpdate() { ++updateCount_; }
-    void EndUpdate() { --updateCount_; }
+    void EndUpdate() {
+        if (--updateCount_ == 0 && changedInUpdate_) Changed();
+    }
     int UpdateCount() const { return updateCount_; }
+    TNotifyEvent OnChange;
 
 private:
+    void Changed() {
+        changedInUpdate_ = updateCount_ > 0;
+        if (!changedInUpdate_ && OnChange) OnChange(this);
+    }
+    bool changedInUpdate_ = false;
+
     struct Item {
         AnsiString text;
         TObject* object;

@@ -1,17 +1,99 @@
 #include "platform/vcl/ComCtrls.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/qt/Backend.h"
 #include "platform/win32/CodePage.h"
+#include "platform/win32/Gdi.h"
+
+namespace {
+
+// The control's font as a device context's font; the caller deletes it.
+HFONT MakeFont(const TFont& font, HDC dc) {
+    LOGFONTA lf;
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    if (dpi <= 0) dpi = 96;
+    lf.lfHeight = -static_cast<LONG>((static_cast<std::int64_t>(font.Size()) * dpi + 36) / 72);
+    lf.lfWeight = (font.Style() & fsBold) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (font.Style() & fsItalic) ? 1 : 0;
+    lf.lfUnderline = (font.Style() & fsUnderline) ? 1 : 0;
+    lf.lfStrikeOut = (font.Style() & fsStrikeOut) ? 1 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::string_view name = font.Name().view().substr(0, LF_FACESIZE - 1);
+    std::copy(name.begin(), name.end(), lf.lfFaceName);
+    return CreateFontIndirectA(&lf);
+}
+
+// The size of one line of text in the font; nothing while there are no
+// fonts (no toolkit application).
+SIZE TextSize(const TFont& font, const AnsiString& text) {
+    SIZE size;
+    HDC dc = GetDC(0);
+    if (HFONT made = MakeFont(font, dc)) {
+        HGDIOBJ old = SelectObject(dc, made);
+        GetTextExtentPoint32A(dc, text.c_str(), text.Length(), &size);
+        SelectObject(dc, old);
+        DeleteObject(made);
+    }
+    ReleaseDC(0, dc);
+    return size;
+}
+
+void DrawText(HDC dc, const TFont& font, int x, int y, const AnsiString& text) {
+    HFONT made = MakeFont(font, dc);
+    if (!made) return;
+    HGDIOBJ old = SelectObject(dc, made);
+    int mode = SetBkMode(dc, TRANSPARENT);
+    COLORREF color = SetTextColor(dc, ColorToRGB(font.Color()));
+    TextOutA(dc, x, y, text.c_str(), text.Length());
+    SetTextColor(dc, color);
+    SetBkMode(dc, mode);
+    SelectObject(dc, old);
+    DeleteObject(made);
+}
+
+void Fill(HDC dc, const RECT& rect, TColor color) {
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+// An edge of a raised frame: light at the top and left, dark at the bottom
+// and right.
+constexpr TColor EdgeLight = clWhite;
+constexpr TColor EdgeDark = clGray;
+
+constexpr int GripperLength = 10;
+constexpr int FixedHeaderLength = 2;
+constexpr int TextGap = 4;
+
+}  // namespace
+
+// ---- Cool bars ------------------------------------------------------------------
 
 void TCoolBand::SetControl(TWinControl* control) {
+    if (control == control_) return;
+    if (control_ && hidControl_) control_->SetVisible(true);
+    hidControl_ = false;
     control_ = control;
-    if (control && bar_) {
-        control->SetParent(bar_);
-        bar_->LayoutBands();
+    if (!control || !bar_) return;
+    // One band at a time holds a control.
+    for (int i = 0; i < bar_->Bands.Count(); ++i) {
+        TCoolBand* other = bar_->Bands.Items(i);
+        if (other != this && other->control_ == control) {
+            other->control_ = nullptr;
+            other->hidControl_ = false;
+        }
     }
+    idealWidth_ = control->Width();
+    idealHeight_ = control->Height();
+    control->SetAlign(alNone);
+    control->SetParent(bar_);
+    bar_->LayoutBands();
 }
 
 TCoolBand* TCoolBands::Add() {
@@ -26,21 +108,291 @@ void TCoolBands::EndUpdate() {
 
 TCoolBar::TCoolBar(TComponent* owner) : TWinControl(owner) {
     Bands.bar_ = this;
+    SetColor(clBtnFace);
     SetBounds(0, 0, 150, 75);
 }
 
-void TCoolBar::LayoutBands() {
-    if (Bands.UpdateCount() > 0) return;
-    int top = 0;
-    for (int i = 0; i < Bands.Count(); ++i) {
-        TCoolBand* band = Bands.Items(i);
-        if (!band->Visible || !band->Control()) continue;
-        int height = band->Control()->Height() > band->MinHeight ? band->Control()->Height() : band->MinHeight;
-        int width = band->Width > 0 ? band->Width : Width();
-        band->Control()->SetBounds(0, top, width, height);
-        top += height;
+TCoolBar::~TCoolBar() {
+    BeginDestruction();
+    // The controls outlive the bands only as children of the bar, which
+    // frees them.
+    Bands.bands_.clear();
+}
+
+void TCoolBar::SetVertical(bool value) {
+    if (value == vertical_) return;
+    vertical_ = value;
+    LayoutBands();
+    Invalidate();
+}
+
+void TCoolBar::AlignControls() { LayoutBands(); }
+
+void TCoolBar::FontChanged() {
+    TWinControl::FontChanged();
+    LayoutBands();
+}
+
+void TCoolBar::ControlListChange(TControl* control, bool inserting) {
+    if (inserting) return;
+    // A control taken off the bar, or freed, leaves its band empty.
+    bool dropped = false;
+    for (auto& band : Bands.bands_)
+        if (band->control_ == control) {
+            band->control_ = nullptr;
+            band->hidControl_ = false;
+            dropped = true;
+        }
+    if (dropped) LayoutBands();
+}
+
+int TCoolBar::HeaderLength(const TCoolBand* band) const {
+    int length = band->FixedSize ? FixedHeaderLength : GripperLength;
+    if (!band->Text.IsEmpty()) {
+        SIZE text = TextSize(Font, band->Text);
+        length += static_cast<int>(vertical_ ? text.cy : text.cx) + TextGap;
     }
-    if (AutoSize && top > 0) SetHeight(top);
+    return length;
+}
+
+void TCoolBar::LayoutBands() {
+    if (Bands.UpdateCount() > 0 || Destroying() || aligning_) return;
+    aligning_ = true;
+    // Along the bar u, across it v.
+    bool vertical = vertical_;
+    std::int64_t barLength = vertical ? Height() : Width();
+    std::vector<TCoolBand*> shown;
+    for (auto& owned : Bands.bands_) {
+        TCoolBand* band = owned.get();
+        TWinControl* control = band->control_;
+        if (!band->Visible || (vertical && band->HorizontalOnly)) {
+            band->rect_ = {};
+            if (control && control->Visible()) {
+                control->SetVisible(false);
+                band->hidControl_ = true;
+            }
+            continue;
+        }
+        if (control && band->hidControl_) control->SetVisible(true);
+        band->hidControl_ = false;
+        shown.push_back(band);
+    }
+    struct Placed {
+        TCoolBand* band;
+        int header;
+        std::int64_t minimum, length;
+        int thickness;
+    };
+    std::vector<Placed> row;
+    std::int64_t v = 0;
+    for (std::size_t first = 0; first < shown.size();) {
+        std::size_t end = first + 1;
+        while (end < shown.size() && !shown[end]->Break) ++end;
+        row.clear();
+        std::int64_t total = 0;
+        int rowThickness = 0;
+        for (std::size_t i = first; i < end; ++i) {
+            TCoolBand* band = shown[i];
+            int header = HeaderLength(band);
+            std::int64_t minimum = header + std::int64_t{std::max(band->MinWidth, 0)};
+            int ideal = vertical ? band->idealHeight_ : band->idealWidth_;
+            std::int64_t length = band->Width > 0 ? std::max<std::int64_t>(band->Width, minimum)
+                                                  : header + std::int64_t{std::max(band->MinWidth, band->control_ ? ideal : 0)};
+            int across = vertical ? band->idealWidth_ : band->idealHeight_;
+            int thickness = std::max(band->MinHeight, band->control_ ? across : 0);
+            row.push_back({band, header, minimum, length, thickness});
+            total += length;
+            rowThickness = std::max(rowThickness, thickness);
+        }
+        // Too long: the bands give way from the end, down to their minimum.
+        for (auto it = row.rbegin(); it != row.rend() && total > barLength; ++it) {
+            if (it->band->FixedSize) continue;
+            std::int64_t give = std::min(it->length - it->minimum, total - barLength);
+            it->length -= give;
+            total -= give;
+        }
+        if (total < barLength && !row.back().band->FixedSize) row.back().length += barLength - total;
+        std::int64_t u = 0;
+        for (const Placed& p : row) {
+            auto u0 = static_cast<LONG>(std::min<std::int64_t>(u, INT_MAX));
+            auto u1 = static_cast<LONG>(std::min<std::int64_t>(u + p.length, INT_MAX));
+            auto v0 = static_cast<LONG>(std::min<std::int64_t>(v, INT_MAX));
+            auto v1 = static_cast<LONG>(std::min<std::int64_t>(v + p.thickness, INT_MAX));
+            p.band->rect_ = vertical ? RECT{v0, u0, v1, u1} : RECT{u0, v0, u1, v1};
+            if (TWinControl* control = p.band->control_) {
+                int along = std::max(0, static_cast<int>(u1 - u0) - p.header);
+                if (vertical)
+                    control->SetBounds(v0, u0 + p.header, p.thickness, along);
+                else
+                    control->SetBounds(u0 + p.header, v0, along, p.thickness);
+            }
+            u += p.length;
+        }
+        v += rowThickness;
+        first = end;
+    }
+    aligning_ = false;
+    Invalidate();
+    if (AutoSize && v > 0) {
+        int thickness = static_cast<int>(std::min<std::int64_t>(v, INT_MAX));
+        if (vertical)
+            SetWidth(thickness);
+        else
+            SetHeight(thickness);
+    }
+}
+
+void TCoolBar::PaintWindow(HDC dc) {
+    for (auto& owned : Bands.bands_) {
+        const TCoolBand* band = owned.get();
+        RECT r = band->rect_;
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        bool vertical = vertical_;
+        // The gripper: two raised lines across the band at its start.
+        if (!band->FixedSize)
+            for (int at : {2, 5}) {
+                RECT light = vertical ? RECT{r.left + 2, r.top + at, r.right - 2, r.top + at + 1}
+                                      : RECT{r.left + at, r.top + 2, r.left + at + 1, r.bottom - 2};
+                RECT dark = vertical ? RECT{light.left, light.top + 1, light.right, light.bottom + 1}
+                                     : RECT{light.left + 1, light.top, light.right + 1, light.bottom};
+                Fill(dc, light, EdgeLight);
+                Fill(dc, dark, EdgeDark);
+            }
+        if (!band->Text.IsEmpty()) {
+            int start = band->FixedSize ? FixedHeaderLength : GripperLength;
+            SIZE text = TextSize(Font, band->Text);
+            if (vertical)
+                DrawText(dc, Font, static_cast<int>(r.left) + 2, static_cast<int>(r.top) + start, band->Text);
+            else
+                DrawText(dc, Font, static_cast<int>(r.left) + start,
+                         static_cast<int>(r.top + (r.bottom - r.top - text.cy) / 2), band->Text);
+        }
+    }
+}
+
+// ---- Tab controls -----------------------------------------------------------------
+
+namespace {
+constexpr int TabPadding = 6;
+constexpr int TabRaise = 2;
+constexpr int FrameWidth = 2;
+}  // namespace
+
+TTabControl::TTabControl(TComponent* owner) : TCustomControl(owner) {
+    Tabs.OnChange = MethodOf<&TTabControl::TabsChanged>(this);
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 289, 193);
+}
+
+TTabControl::~TTabControl() {
+    BeginDestruction();
+    Tabs.OnChange = {};
+}
+
+void TTabControl::SetTabIndex(int index) {
+    if (index < -1 || index >= Tabs.Count() || index == tabIndex_) return;
+    tabIndex_ = index;
+    for (int i = 0; i < ControlCount(); ++i) ShowTabControl(Controls(i));
+    Invalidate();
+}
+
+void TTabControl::TabsChanged(TObject*) {
+    if (Destroying()) return;
+    int count = Tabs.Count();
+    int index = count == 0 ? -1 : std::clamp(tabIndex_, 0, count - 1);
+    tabIndex_ = -2;  // so that the controls are shown afresh
+    SetTabIndex(index);
+    AlignControls();
+}
+
+void TTabControl::ShowTabControl(TControl* control) {
+    // A follower (a splitter) shows with the control it follows.
+    if (control->Followed()) return;
+    if (control->Tag >= 0 && control->Tag < Tabs.Count()) control->SetVisible(control->Tag == tabIndex_);
+}
+
+void TTabControl::ControlListChange(TControl* control, bool inserting) {
+    if (inserting) {
+        ShowTabControl(control);
+        return;
+    }
+    // A control taken off the container, or freed, leaves its tab empty.
+    Tabs.BeginUpdate();
+    for (int i = 0; i < Tabs.Count(); ++i)
+        if (Tabs.Objects(i) == control) Tabs.SetObject(i, nullptr);
+    Tabs.EndUpdate();
+}
+
+void TTabControl::FontChanged() {
+    TCustomControl::FontChanged();
+    AlignControls();
+}
+
+int TTabControl::StripHeight() const {
+    SIZE text = TextSize(Font, "Ag");
+    return static_cast<int>(text.cy) + 2 * TabPadding + TabRaise;
+}
+
+RECT TTabControl::TabRect(int index) const {
+    if (index < 0 || index >= Tabs.Count()) return {};
+    int strip = StripHeight();
+    std::int64_t left = FrameWidth + TabRaise;
+    for (int i = 0; i < index; ++i) left += TextSize(Font, Tabs.Strings(i)).cx + 2 * TabPadding;
+    std::int64_t right = left + TextSize(Font, Tabs.Strings(index)).cx + 2 * TabPadding;
+    auto clip = [](std::int64_t x) { return static_cast<LONG>(std::min<std::int64_t>(x, INT_MAX)); };
+    if (index == tabIndex_) return {clip(left - TabRaise), 0, clip(right + TabRaise), strip + 1};
+    return {clip(left), TabRaise, clip(right), strip};
+}
+
+int TTabControl::IndexOfTabAt(int x, int y) const {
+    auto inside = [x, y](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    // The selected tab stands over its neighbours' edges.
+    if (inside(TabRect(tabIndex_))) return tabIndex_;
+    for (int i = 0; i < Tabs.Count(); ++i)
+        if (i != tabIndex_ && inside(TabRect(i))) return i;
+    return -1;
+}
+
+RECT TTabControl::DisplayRect() const { return {0, StripHeight(), Width(), Height()}; }
+
+void TTabControl::AdjustClientRect(RECT& rect) const {
+    RECT frame = DisplayRect();
+    rect.left = frame.left + FrameWidth;
+    rect.top = frame.top + FrameWidth;
+    rect.right = std::max(rect.left, frame.right - FrameWidth);
+    rect.bottom = std::max(rect.top, frame.bottom - FrameWidth);
+}
+
+void TTabControl::Paint() {
+    HDC dc = Canvas()->GetHandle();
+    RECT frame = DisplayRect();
+    Fill(dc, {frame.left, frame.top, frame.right, frame.top + 1}, EdgeLight);
+    Fill(dc, {frame.left, frame.top, frame.left + 1, frame.bottom}, EdgeLight);
+    Fill(dc, {frame.right - 1, frame.top, frame.right, frame.bottom}, EdgeDark);
+    Fill(dc, {frame.left, frame.bottom - 1, frame.right, frame.bottom}, EdgeDark);
+    auto drawTab = [&](int i) {
+        RECT r = TabRect(i);
+        Fill(dc, r, Color());
+        Fill(dc, {r.left, r.top + 1, r.left + 1, r.bottom}, EdgeLight);
+        Fill(dc, {r.left + 1, r.top, r.right - 1, r.top + 1}, EdgeLight);
+        Fill(dc, {r.right - 1, r.top + 1, r.right, r.bottom}, EdgeDark);
+        int raise = i == tabIndex_ ? TabRaise : 0;
+        DrawText(dc, Font, static_cast<int>(r.left) + TabPadding + raise, static_cast<int>(r.top) + TabPadding,
+                 Tabs.Strings(i));
+    };
+    for (int i = 0; i < Tabs.Count(); ++i)
+        if (i != tabIndex_) drawTab(i);
+    // The selected tab opens into the frame below it.
+    if (tabIndex_ >= 0) drawTab(tabIndex_);
+}
+
+void TTabControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (button != mbLeft) return;
+    int index = IndexOfTabAt(x, y);
+    if (index < 0 || index == tabIndex_) return;
+    SetTabIndex(index);
+    if (OnChange) OnChange(this);
 }
 
 // ---- Tool bars ---------------------------------------------------------------

@@ -11,23 +11,52 @@
 
 class TCoolBar;
 
+// A band of a cool bar: a header (a gripper, unless the band has a fixed
+// size, then its text) and one control. The bar lays its bands out anew at
+// the end of an update of its bands and whenever it changes size; a change
+// of these settings shows then, or at LayoutBands.
 class TCoolBand {
 public:
+    // Thickness of the band across the bar, at least; a control that was
+    // thicker when it came keeps that.
     int MinHeight = 25;
+    // Length of the control along the bar, at least.
     int MinWidth = 0;
+    // Length of the whole band along the bar; 0: as long as its header and
+    // control need.
     int Width = 0;
+    // Starts a new row; bands without it share the row of the band before.
     bool Break = true;
+    // No gripper: the band keeps its length, also when it ends its row,
+    // where another band stretches to the bar's end.
     bool FixedSize = false;
+    // A band that is not shown hides its control, and shows it again.
     bool Visible = true;
+    // Not shown while the bar is vertical.
+    bool HorizontalOnly = false;
+    // Drawn at the band's start, after the gripper.
     AnsiString Text;
+
     TWinControl* Control() const { return control_; }
-    // Puts the control into the band: it becomes a child of the cool bar.
+    // Puts the control into the band: it becomes a child of the cool bar,
+    // which places it from then on, whatever its alignment and anchors. A
+    // control is in one band at a time.
     void SetControl(TWinControl* control);
+    // The layer's own: where the last layout put the band in its bar; empty
+    // while it is not shown.
+    RECT BandRect() const { return rect_; }
 
 private:
     friend class TCoolBands;
+    friend class TCoolBar;
     TCoolBar* bar_ = nullptr;
     TWinControl* control_ = nullptr;
+    // The control's size when it came: its band's length without a Width,
+    // and its thickness.
+    int idealWidth_ = 0, idealHeight_ = 0;
+    // The band hid its control and shows it again once it is shown itself.
+    bool hidControl_ = false;
+    RECT rect_{};
 };
 
 class TCoolBands {
@@ -46,20 +75,69 @@ private:
     int updating_ = 0;
 };
 
-// A bar of bands, each holding one control; bands are laid out one per row.
+// A bar of bands in rows, each band holding one control. A band without a
+// break shares the row of the band before it; the last band of a row
+// stretches to the bar's end unless its size is fixed, and bands shrink to
+// their minimum where a row is too long. With AutoSize the bar takes the
+// thickness of its rows.
 class TCoolBar : public TWinControl {
 public:
     explicit TCoolBar(TComponent* owner);
+    ~TCoolBar() override;
     TCoolBands Bands;
-    // Lays the bands' controls out, one band per row.
+    // Rows run down a horizontal bar and columns across a vertical one.
+    bool Vertical() const { return vertical_; }
+    void SetVertical(bool value);
     void LayoutBands();
+    // The bands place the controls in them; no alignment or anchor does.
+    void AlignControls() override;
+    void FontChanged() override;
+    // The layer's own: the length of a band's header along the bar.
+    int HeaderLength(const TCoolBand* band) const;
+
+protected:
+    void PaintWindow(HDC dc) override;
+    void ControlListChange(TControl* control, bool inserting) override;
+
+private:
+    bool vertical_ = false;
 };
 
-// A container with a list of tabs; each entry's object is what the tab shows.
-class TTabControl : public TWinControl {
+// A container with a strip of tabs along its top, one for each entry of
+// Tabs; an entry's object is what its tab shows. A child whose Tag is the
+// index of a tab shows only while that tab is selected (a follower with the
+// control it follows); a click on a tab selects it.
+class TTabControl : public TCustomControl {
 public:
-    explicit TTabControl(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 289, 193); }
+    explicit TTabControl(TComponent* owner);
+    ~TTabControl() override;
     TStringList Tabs;
+    // The selected tab; -1 while there is none. The first tab is selected
+    // when tabs come.
+    int TabIndex() const { return tabIndex_; }
+    // An index that names no tab changes nothing.
+    void SetTabIndex(int index);
+    // The user selected another tab.
+    TNotifyEvent OnChange;
+    // Where a tab lies (the selected one stands out); empty for no tab.
+    RECT TabRect(int index) const;
+    // The tab at a client point, or -1.
+    int IndexOfTabAt(int x, int y) const;
+    // The frame under the tabs; the children share the inside of it.
+    RECT DisplayRect() const;
+    void AdjustClientRect(RECT& rect) const override;
+    void FontChanged() override;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void ControlListChange(TControl* control, bool inserting) override;
+
+private:
+    void TabsChanged(TObject* sender);
+    void ShowTabControl(TControl* control);
+    int StripHeight() const;
+    int tabIndex_ = -1;
 };
 
 // ---- Tool bars ---------------------------------------------------------------

@@ -61,6 +61,47 @@ TControl::~TControl() {
     if (mouseControl == this) mouseControl = nullptr;
     Font.OnChange = {};
     if (parent_) parent_->RemoveControl(this);
+    // Told after the parent has let go, so that nothing it does reaches this
+    // control any more.
+    if (TControl* follower = follower_) {
+        follower_ = nullptr;
+        follower->followed_ = nullptr;
+        follower->FollowedFreed(this);
+    }
+    if (followed_) followed_->follower_ = nullptr;
+    followed_ = nullptr;
+}
+
+void TControl::SetFollower(TControl* follower) {
+    if (follower == follower_) return;
+    // No control follows itself, also not round a ring of others.
+    for (const TControl* c = this; c; c = c->followed_)
+        if (c == follower) return;
+    if (follower_) follower_->followed_ = nullptr;
+    follower_ = follower;
+    if (!follower) return;
+    if (follower->followed_) follower->followed_->follower_ = nullptr;
+    follower->followed_ = this;
+}
+
+void TControl::SetCollapsed(bool value) {
+    if (value == collapsed_) return;
+    collapsed_ = value;
+    if (windowed_) {
+        auto* self = static_cast<TWinControl*>(this);
+        if (self->widget_) qtbackend::SetWidgetVisible(self->widget_, Displayed());
+    }
+    if (parent_) {
+        parent_->Invalidate();
+        RequestAlign();
+    }
+}
+
+void TControl::SetCursor(TCursor cursor) {
+    if (cursor == cursor_) return;
+    cursor_ = cursor;
+    CursorChanged();
+    if (!windowed_ && parent_) parent_->UpdateCursor();
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -80,6 +121,7 @@ void TControl::SetParent(TWinControl* parent) {
         RequestAlign();
         Invalidate();
     }
+    if (follower_ && !Destroying()) follower_->FollowedChanged(this);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -128,6 +170,7 @@ void TControl::SetAlign(TAlign align) {
     if (align == align_) return;
     align_ = align;
     RequestAlign();
+    if (follower_ && !Destroying()) follower_->FollowedChanged(this);
 }
 
 void TControl::SetMargins(const TMargins& margins) {
@@ -175,7 +218,7 @@ void TControl::ApplyAnchors(int parentWidth, int parentHeight) {
 }
 
 void TControl::RequestAlign() {
-    if (parent_ && !parent_->aligning_) parent_->AlignControls();
+    if (parent_ && !parent_->aligning_ && !parent_->Destroying()) parent_->AlignControls();
 }
 
 void TControl::SetColor(TColor color) {
@@ -207,6 +250,7 @@ void TControl::SetVisible(bool value) {
         parent_->Invalidate();
         RequestAlign();
     }
+    if (follower_ && !Destroying()) follower_->FollowedChanged(this);
 }
 
 void TControl::SetEnabled(bool value) {
@@ -322,8 +366,9 @@ void TWinControl::InsertControl(TControl* control) {
         auto* child = static_cast<TWinControl*>(control);
         qtbackend::SetWidgetParent(child->Widget(), widget_);
         child->BoundsChanged();
-        qtbackend::SetWidgetVisible(child->widget_, child->Visible());
+        qtbackend::SetWidgetVisible(child->widget_, child->Displayed());
     }
+    ControlListChange(control, true);
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -331,6 +376,7 @@ void TWinControl::RemoveControl(TControl* control) {
     auto it = std::find(controls_.begin(), controls_.end(), control);
     if (it != controls_.end()) controls_.erase(it);
     control->parent_ = nullptr;
+    ControlListChange(control, false);
 }
 
 qtbackend::Widget* TWinControl::Widget() {
@@ -346,7 +392,9 @@ qtbackend::Widget* TWinControl::Widget() {
         FontChanged();
         for (TControl* child : controls_)
             if (child->IsWindowed()) static_cast<TWinControl*>(child)->Widget();
-        qtbackend::SetWidgetVisible(widget_, Visible());
+        shownCursor_ = crDefault;
+        UpdateCursor();
+        qtbackend::SetWidgetVisible(widget_, Displayed());
     }
     return widget_;
 }
@@ -383,7 +431,17 @@ void TWinControl::FontChanged() {
 
 void TWinControl::SetVisible(bool value) {
     TControl::SetVisible(value);
-    if (widget_) qtbackend::SetWidgetVisible(widget_, value);
+    if (widget_) qtbackend::SetWidgetVisible(widget_, Displayed());
+}
+
+void TWinControl::CursorChanged() { UpdateCursor(); }
+
+void TWinControl::UpdateCursor() {
+    TControl* over = mouseControl && mouseControl->Parent() == this && !mouseControl->IsWindowed() ? mouseControl : nullptr;
+    TCursor cursor = over && over->Cursor() != crDefault ? over->Cursor() : Cursor();
+    if (!widget_ || cursor == shownCursor_) return;
+    shownCursor_ = cursor;
+    qtbackend::SetWidgetCursor(widget_, cursor);
 }
 
 void TWinControl::SetEnabled(bool value) {
@@ -415,42 +473,83 @@ RECT TWinControl::ClientRect() const { return {0, 0, width_, height_}; }
 TControl* TWinControl::GraphicControlAt(int x, int y) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         TControl* c = *it;
-        if (c->IsWindowed() || !c->Visible() || !c->Enabled()) continue;
+        if (c->IsWindowed() || !c->Displayed() || !c->Enabled()) continue;
         if (x >= c->Left() && y >= c->Top() && x < c->Left() + c->Width() && y < c->Top() + c->Height()) return c;
     }
     return nullptr;
 }
 
+namespace {
+
+// Where a control lies along the side it is aligned to, the nearest first.
+int PlaceAlong(const TControl* c, TAlign kind) {
+    switch (kind) {
+    case alTop: return c->Top();
+    case alBottom: return -c->Top();
+    case alLeft: return c->Left();
+    case alRight: return -c->Left();
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 void TWinControl::AlignControls() {
     if (aligning_) return;
     aligning_ = true;
     RECT rest = ClientRect();
-    for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (TControl* c : controls_) {
-            if (c->Align() != kind || !c->Visible()) continue;
-            TMargins m = c->AlignWithMargins() ? c->Margins() : TMargins{0, 0, 0, 0};
-            int restWidth = static_cast<int>(rest.right - rest.left), restHeight = static_cast<int>(rest.bottom - rest.top);
-            int outerWidth = restWidth - m.Left - m.Right, outerHeight = restHeight - m.Top - m.Bottom;
-            switch (kind) {
-            case alTop:
-                c->SetBounds(rest.left + m.Left, rest.top + m.Top, outerWidth, c->Height());
-                rest.top += c->Height() + m.Top + m.Bottom;
-                break;
-            case alBottom:
-                c->SetBounds(rest.left + m.Left, rest.bottom - m.Bottom - c->Height(), outerWidth, c->Height());
-                rest.bottom -= c->Height() + m.Top + m.Bottom;
-                break;
-            case alLeft:
-                c->SetBounds(rest.left + m.Left, rest.top + m.Top, c->Width(), outerHeight);
-                rest.left += c->Width() + m.Left + m.Right;
-                break;
-            case alRight:
-                c->SetBounds(rest.right - m.Right - c->Width(), rest.top + m.Top, c->Width(), outerHeight);
-                rest.right -= c->Width() + m.Left + m.Right;
-                break;
-            default: c->SetBounds(rest.left + m.Left, rest.top + m.Top, outerWidth, outerHeight); break;
-            }
+    AdjustClientRect(rest);
+    auto place = [&rest](TControl* c, TAlign kind) {
+        TMargins m = c->AlignWithMargins() ? c->Margins() : TMargins{0, 0, 0, 0};
+        int restWidth = static_cast<int>(rest.right - rest.left), restHeight = static_cast<int>(rest.bottom - rest.top);
+        int outerWidth = restWidth - m.Left - m.Right, outerHeight = restHeight - m.Top - m.Bottom;
+        switch (kind) {
+        case alTop:
+            c->SetBounds(rest.left + m.Left, rest.top + m.Top, outerWidth, c->Height());
+            rest.top += c->Height() + m.Top + m.Bottom;
+            break;
+        case alBottom:
+            c->SetBounds(rest.left + m.Left, rest.bottom - m.Bottom - c->Height(), outerWidth, c->Height());
+            rest.bottom -= c->Height() + m.Top + m.Bottom;
+            break;
+        case alLeft:
+            c->SetBounds(rest.left + m.Left, rest.top + m.Top, c->Width(), outerHeight);
+            rest.left += c->Width() + m.Left + m.Right;
+            break;
+        case alRight:
+            c->SetBounds(rest.right - m.Right - c->Width(), rest.top + m.Top, c->Width(), outerHeight);
+            rest.right -= c->Width() + m.Left + m.Right;
+            break;
+        default: c->SetBounds(rest.left + m.Left, rest.top + m.Top, outerWidth, outerHeight); break;
         }
+    };
+    for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
+        TControl* only = nullptr;
+        int count = 0;
+        for (TControl* c : controls_)
+            if (c->Align() == kind && c->Displayed()) {
+                only = c;
+                ++count;
+            }
+        // One control of a side needs no order (and allocates nothing).
+        if (count == 1) place(only, kind);
+        if (count <= 1) continue;
+        std::vector<TControl*> sorted, group;
+        for (TControl* c : controls_)
+            if (c->Align() == kind && c->Displayed()) sorted.push_back(c);
+        std::stable_sort(sorted.begin(), sorted.end(), [kind](const TControl* a, const TControl* b) {
+            return PlaceAlong(a, kind) < PlaceAlong(b, kind);
+        });
+        // A follower sits between the control it follows and the rest,
+        // wherever it was before.
+        auto inGroup = [&](const TControl* c) { return c && std::find(sorted.begin(), sorted.end(), c) != sorted.end(); };
+        for (TControl* c : sorted) {
+            if (inGroup(c->followed_)) continue;
+            for (TControl* next = c; next && std::find(group.begin(), group.end(), next) == group.end();
+                 next = inGroup(next->follower_) ? next->follower_ : nullptr)
+                group.push_back(next);
+        }
+        for (TControl* c : group) place(c, kind);
     }
     RECT client = ClientRect();
     for (TControl* c : controls_)
@@ -464,6 +563,7 @@ void TWinControl::WndProc(TMessage& message) {
         if (message.Msg == WM_MOUSEMOVE) {
             TControl* over = GraphicControlAt(SignedLow(message.LParam), SignedHigh(message.LParam));
             SetMouseControl(over ? over : this);
+            UpdateCursor();
         }
         if (RouteMouseToControl(message)) return;
     }
@@ -538,7 +638,7 @@ void TWinControl::PaintWindow(HDC) {}
 
 void TWinControl::PaintControls(HDC dc) {
     for (TControl* c : controls_) {
-        if (c->IsWindowed() || !c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
+        if (c->IsWindowed() || !c->Displayed() || c->Width() <= 0 || c->Height() <= 0) continue;
         int saved = SaveDC(dc);
         OffsetViewportOrgEx(dc, c->Left(), c->Top(), nullptr);
         IntersectClipRect(dc, 0, 0, c->Width(), c->Height());

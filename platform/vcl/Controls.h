@@ -30,6 +30,33 @@ inline constexpr TAnchors akBottom = 8;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// Pointer shapes: the standard cursors are negative, crDefault takes the
+// parent's, numbers above 0 are cursors a program adds to the screen's list.
+using TCursor = std::int16_t;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crNone = -1;
+inline constexpr TCursor crArrow = -2;
+inline constexpr TCursor crCross = -3;
+inline constexpr TCursor crIBeam = -4;
+inline constexpr TCursor crSizeNESW = -6;
+inline constexpr TCursor crSizeNS = -7;
+inline constexpr TCursor crSizeNWSE = -8;
+inline constexpr TCursor crSizeWE = -9;
+inline constexpr TCursor crUpArrow = -10;
+inline constexpr TCursor crHourGlass = -11;
+inline constexpr TCursor crDrag = -12;
+inline constexpr TCursor crNoDrop = -13;
+inline constexpr TCursor crHSplit = -14;
+inline constexpr TCursor crVSplit = -15;
+inline constexpr TCursor crMultiDrag = -16;
+inline constexpr TCursor crSQLWait = -17;
+inline constexpr TCursor crNo = -18;
+inline constexpr TCursor crAppStart = -19;
+inline constexpr TCursor crHelp = -20;
+inline constexpr TCursor crHandPoint = -21;
+inline constexpr TCursor crSizeAll = -22;
+inline constexpr TCursor crSize = crSizeAll;
+
 using TShiftState = std::uint16_t;
 inline constexpr TShiftState ssShift = 1;
 inline constexpr TShiftState ssAlt = 2;
@@ -122,6 +149,9 @@ public:
     const AnsiString& Text() const { return text_; }
     virtual void SetText(const AnsiString& text);
     bool AutoSize = false;
+    // The pointer shape over the control.
+    TCursor Cursor() const { return cursor_; }
+    virtual void SetCursor(TCursor cursor);
 
     // Whether the control reports clicks (OnClick from a press and release
     // of the left button over it).
@@ -156,6 +186,21 @@ public:
     // Moves and sizes the control for its anchors after the parent's client
     // area changed size.
     void ApplyAnchors(int parentWidth, int parentHeight);
+    // The layer's own: a collapsed control keeps its bounds and Visible but
+    // is not shown and takes no room in its parent's alignment (a snapped
+    // splitter collapses its control).
+    bool Collapsed() const { return collapsed_; }
+    void SetCollapsed(bool value);
+    // Visible and not collapsed.
+    bool Displayed() const { return visible_ && !collapsed_; }
+    // The layer's own: the control that keeps beside this one (its
+    // splitter). It comes right after this one in their parent's alignment
+    // and hears when this one changes its parent, alignment or visibility,
+    // and when it is freed. One follower at a time; null for none.
+    TControl* Follower() const { return follower_; }
+    void SetFollower(TControl* follower);
+    // The control this one follows; null for none.
+    TControl* Followed() const { return followed_; }
 
 protected:
     virtual void Click();
@@ -167,7 +212,12 @@ protected:
     // Moves the toolkit window, if any, to the control's bounds.
     virtual void BoundsChanged() {}
     virtual void ColorChanged() { Invalidate(); }
+    virtual void CursorChanged() {}
     void RequestAlign();
+    // This control follows `followed`, which changed or is being freed (its
+    // parent has let it go already).
+    virtual void FollowedChanged(TControl* followed) { (void)followed; }
+    virtual void FollowedFreed(TControl* followed) { (void)followed; }
 
     bool windowed_ = false;
     bool clicked_ = false;
@@ -186,8 +236,12 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     bool showHint_ = false;
+    bool collapsed_ = false;
+    TCursor cursor_ = crDefault;
     AnsiString hint_;
     AnsiString text_;
+    TControl* follower_ = nullptr;
+    TControl* followed_ = nullptr;
     // Anchor rules: the bounds and the parent's client size they were set at.
     RECT anchorBounds_{};
     int anchorParentWidth_ = 0, anchorParentHeight_ = 0;
@@ -210,8 +264,12 @@ public:
     TControl* GraphicControlAt(int x, int y) const;
 
     RECT ClientRect() const override;
-    // Places the aligned and anchored children in the client area.
-    void AlignControls();
+    // The part of the client area that aligned children share.
+    virtual void AdjustClientRect(RECT& rect) const { (void)rect; }
+    // Places the aligned and anchored children in the client area: each
+    // side's controls in the order of their place along it (the nearest to
+    // the side first), a control's follower right after it.
+    virtual void AlignControls();
 
     bool DoubleBuffered() const { return doubleBuffered_; }
     void SetDoubleBuffered(bool value);
@@ -257,8 +315,19 @@ protected:
     virtual void KeyDown(WORD& key, TShiftState shift);
     virtual void KeyUp(WORD& key, TShiftState shift);
     virtual void KeyPress(char& key);
+    // The layer's own: a control was put on this one or taken off it
+    // (given another parent, or freed: then only its address is left).
+    virtual void ControlListChange(TControl* control, bool inserting) {
+        (void)control;
+        (void)inserting;
+    }
+    void CursorChanged() override;
+    // Shows the cursor of the graphic control under the pointer, or this
+    // control's own.
+    void UpdateCursor();
 
     qtbackend::Widget* widget_ = nullptr;
+    bool aligning_ = false;
 
 private:
     friend class TControl;
@@ -271,7 +340,7 @@ private:
     bool doubleBuffered_ = false;
     bool tabStop_ = false;
     int tabOrder_ = -1;
-    bool aligning_ = false;
+    TCursor shownCursor_ = crDefault;
 };
 
 class TGraphicControl : public TControl {

@@ -45,9 +45,24 @@ RECT TForm::ClientRect() const {
 
 namespace {
 bool IsSizeable(TFormBorderStyle style) { return style == bsSizeable || style == bsSizeToolWin; }
+
+// The largest size of a window with a frame, as Windows limits it (0: none).
+int MaxTrack(int metric, int constraint) {
+    int most = GetSystemMetrics(metric);
+    if (constraint > 0 && (most <= 0 || constraint < most)) return constraint;
+    return most;
+}
 }  // namespace
 
 void TForm::SetBounds(int left, int top, int width, int height) {
+    // A framed window is never larger than the desktop with a frame around
+    // it, whatever size it is given: a window of 32767 pixels square would
+    // take gigabytes and cover everything.
+    if (borderStyle_ != bsNone) {
+        int maxWidth = MaxTrack(SM_CXMAXTRACK, 0), maxHeight = MaxTrack(SM_CYMAXTRACK, 0);
+        if (maxWidth > 0) width = std::min(width, maxWidth);
+        if (maxHeight > 0) height = std::min(height, maxHeight);
+    }
     if (IsSizeable(borderStyle_)) {
         width = std::max(width, GetSystemMetrics(SM_CXMINTRACK));
         height = std::max(height, GetSystemMetrics(SM_CYMINTRACK));
@@ -67,7 +82,8 @@ void TForm::ApplyWindowLimits() {
     if (sizeable)
         qtbackend::SetWidgetSizeLimits(widget_, std::max(Constraints.MinWidth, GetSystemMetrics(SM_CXMINTRACK)),
                                        std::max(Constraints.MinHeight, GetSystemMetrics(SM_CYMINTRACK)),
-                                       Constraints.MaxWidth, Constraints.MaxHeight);
+                                       MaxTrack(SM_CXMAXTRACK, Constraints.MaxWidth),
+                                       MaxTrack(SM_CYMAXTRACK, Constraints.MaxHeight));
     else
         qtbackend::SetWidgetSizeLimits(widget_, Width(), Height(), Width(), Height());
 }
@@ -213,6 +229,12 @@ TApplicationEvents::~TApplicationEvents() {
 
 int TScreen::Width() const { return qtbackend::ScreenWidth(); }
 int TScreen::Height() const { return qtbackend::ScreenHeight(); }
+
+void TScreen::SetCursor(TCursor cursor) {
+    if (cursor == cursor_) return;
+    cursor_ = cursor;
+    qtbackend::SetScreenCursor(cursor);
+}
 
 namespace {
 

@@ -119,6 +119,13 @@ public:
     // The whole primary screen.
     int Width() const;
     int Height() const;
+    // The pointer shape over every window of the program while it is not
+    // crDefault, whatever the controls' own cursors.
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor);
+
+private:
+    TCursor cursor_ = crDefault;
 };
 
 extern TApplication* Application;

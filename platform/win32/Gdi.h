@@ -160,6 +160,15 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
 // page of the font's character set (the default character set uses the
 // layer's ANSI code page).
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
+
+struct SIZE {
+    LONG cx = 0, cy = 0;
+};
+
+// The size of one line of text in the selected font: its advance and its
+// cell height. Needs no painter, so the screen's device context measures
+// too. FALSE for a bad device context or length.
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size);
 // Fills the rectangle, right and bottom edges excluded. Returns 0 for a bad
 // device context or brush.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);

@@ -1,6 +1,7 @@
 // Window messages, the message record, key and mouse flags.
 #pragma once
 
+#include "platform/win32/VirtualKeys.h"
 #include "platform/win32/Windows.h"
 
 inline constexpr UINT WM_NULL = 0x0000;
@@ -47,26 +48,9 @@ inline constexpr WPARAM MK_MBUTTON = 0x0010;
 
 inline constexpr int WHEEL_DELTA = 120;
 
-// Virtual-key codes.
-inline constexpr WORD VK_BACK = 0x08;
-inline constexpr WORD VK_TAB = 0x09;
-inline constexpr WORD VK_RETURN = 0x0D;
-inline constexpr WORD VK_SHIFT = 0x10;
-inline constexpr WORD VK_CONTROL = 0x11;
-inline constexpr WORD VK_MENU = 0x12;
-inline constexpr WORD VK_ESCAPE = 0x1B;
-inline constexpr WORD VK_SPACE = 0x20;
-inline constexpr WORD VK_PRIOR = 0x21;
-inline constexpr WORD VK_NEXT = 0x22;
-inline constexpr WORD VK_END = 0x23;
-inline constexpr WORD VK_HOME = 0x24;
-inline constexpr WORD VK_LEFT = 0x25;
-inline constexpr WORD VK_UP = 0x26;
-inline constexpr WORD VK_RIGHT = 0x27;
-inline constexpr WORD VK_DOWN = 0x28;
-inline constexpr WORD VK_INSERT = 0x2D;
-inline constexpr WORD VK_DELETE = 0x2E;
-inline constexpr WORD VK_F1 = 0x70;
+// Flags in the high word of the second parameter of key messages.
+inline constexpr WORD KF_REPEAT = 0x4000;  // the key was down already
+inline constexpr WORD KF_UP = 0x8000;      // the key is being released
 
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }

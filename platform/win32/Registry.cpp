@@ -1,13 +1,16 @@
 #include "platform/win32/Registry.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -24,8 +27,24 @@ constexpr sqlite3_int64 RootId = 0;
 // Kept as the database's user_version, so that a database of another program
 // or of a later format is recognised and left alone.
 constexpr int SchemaVersion = 1;
-// Long enough for another process to finish its save.
-constexpr int BusyTimeoutMs = 10000;
+// Long enough for another process to finish a save, short enough that a
+// store another process keeps locked does not freeze the interface: the
+// caller falls back as it does for any failure.
+constexpr std::chrono::milliseconds BusyWait{300};
+// Short, so that a writer waiting behind another one that saves in a loop
+// finds one of the gaps between its saves.
+constexpr int BusyPollMicroseconds = 1000;
+
+// The end of the wait for other processes' locks, for the call in progress
+// on this thread: the whole call waits at most BusyWait, however many
+// statements it runs.
+thread_local std::chrono::steady_clock::time_point callDeadline;
+
+int WaitWhileBusy(void*, int) {
+    if (std::chrono::steady_clock::now() >= callDeadline) return 0;
+    usleep(BusyPollMicroseconds);
+    return 1;
+}
 
 struct Key {
     std::string store;  // the file the key lives in
@@ -171,6 +190,62 @@ private:
     bool open_;
 };
 
+// A file larger than the process may write must fail the write, not end
+// the process: without this, SIGXFSZ kills it (exit code 153 under ulimit -f).
+void IgnoreFileSizeSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+    });
+}
+
+// Each store file is checked once per process, when it is first opened: a
+// damaged file could otherwise accept writes that land in another value's
+// row. A file put in its place (another inode) is checked afresh.
+struct Checked {
+    dev_t device;
+    ino_t inode;
+    LONG result;
+};
+
+std::mutex checkedMutex;
+std::map<std::string, Checked> checkedStores;
+
+// integrity_check, not quick_check: only it compares the indexes, through
+// which every value is found, with the rows. A store is a few pages.
+LONG CheckIntegrity(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int result = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &stmt, nullptr);
+    if (result == SQLITE_OK) result = sqlite3_step(stmt);
+    LONG checked = ERROR_SUCCESS;
+    if (result == SQLITE_ROW) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (!text || std::strcmp(text, "ok") != 0) checked = ERROR_BADDB;
+    } else {
+        checked = ResultOf(result);
+    }
+    sqlite3_finalize(stmt);
+    return checked;
+}
+
+LONG CheckStore(const std::string& path, const struct stat& status, sqlite3* db) {
+    {
+        std::lock_guard lock(checkedMutex);
+        auto found = checkedStores.find(path);
+        if (found != checkedStores.end() && found->second.device == status.st_dev &&
+            found->second.inode == status.st_ino)
+            return found->second.result;
+    }
+    LONG result = CheckIntegrity(db);
+    // A lock or a read error says nothing about the file: check again next time.
+    if (result == ERROR_SUCCESS || result == ERROR_BADDB) {
+        std::lock_guard lock(checkedMutex);
+        checkedStores[path] = {status.st_dev, status.st_ino, result};
+    }
+    return result;
+}
+
 class Store {
 public:
     ~Store() { sqlite3_close_v2(db_); }
@@ -178,6 +253,8 @@ public:
     // ERROR_FILE_NOT_FOUND when there is no store yet and create is false.
     LONG Open(const std::string& path, bool create) {
         if (path.empty()) return ERROR_REGISTRY_IO_FAILED;
+        // Reads may write as well: a journal left by a crash is rolled back.
+        IgnoreFileSizeSignal();
         if (create) {
             LONG result = CreateStoreFile(path);
             if (result != ERROR_SUCCESS) return result;
@@ -189,8 +266,8 @@ public:
         // Without SQLITE_OPEN_CREATE: the file made above is the only way a store comes to be.
         int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
         if (result != SQLITE_OK) return ResultOf(result);
-        sqlite3_busy_timeout(db_, BusyTimeoutMs);
-        return ERROR_SUCCESS;
+        sqlite3_busy_handler(db_, WaitWhileBusy, nullptr);
+        return CheckStore(path, status, db_);
     }
 
     sqlite3* Db() const { return db_; }
@@ -243,7 +320,7 @@ LONG ReadStore(const std::string& path, Read read) {
 
 // Runs write in a write transaction of the store, creating the store first
 // if needed. IMMEDIATE takes the write lock up front, so two writers queue on
-// the busy timeout instead of one failing half-way.
+// the busy wait instead of one failing half-way.
 template <class Write>
 LONG WriteStore(const std::string& path, Write write) {
     Store store;
@@ -323,6 +400,7 @@ HKEY AddHandle(Key key) {
 
 template <class Call>
 LONG Guarded(Call call) noexcept {
+    callDeadline = std::chrono::steady_clock::now() + BusyWait;
     try {
         return call();
     } catch (const std::bad_alloc&) {
@@ -398,7 +476,12 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE
         DWORD storedType = REG_NONE;
         std::vector<BYTE> bytes;
         LONG found = ReadStore(owner->store, [&](sqlite3* db) -> LONG {
-            Statement value(db, "SELECT type, data FROM key_values WHERE key_id = ?1 AND name = ?2");
+            // Only what a write of ours leaves is a value: a hand-edited row with a
+            // number or text for its data would read as the bytes of its text.
+            Statement value(db,
+                            "SELECT type, data FROM key_values WHERE key_id = ?1 AND name = ?2"
+                            " AND typeof(type) = 'integer' AND type BETWEEN 0 AND 4294967295"
+                            " AND typeof(data) = 'blob'");
             value.Bind(1, owner->id).Bind(2, valueName ? valueName : "");
             int step = value.Step();
             if (step == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;

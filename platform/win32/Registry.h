@@ -6,7 +6,12 @@
 // were created with; the empty or null value name is the key's default value.
 // Every write is a transaction of its own, so processes writing at once lose
 // nothing. A store that cannot be read or is damaged makes calls fail with a
-// result code; it is never replaced. The functions never throw.
+// result code; it is never replaced, and a damaged one (checked once per
+// process, when it is first opened) is never written. A store that another
+// process keeps locked is waited on for at most 300 ms per call, then the call
+// fails. A row that no write of the registry could have left (data that is
+// not bytes) is no value. A file-size limit fails the write, never the
+// process. The functions never throw.
 #pragma once
 
 #include "platform/win32/Windows.h"

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/Method.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Windows.h"
 
@@ -59,7 +60,31 @@ HICON LoadIcon(HINSTANCE instance, const char* name);
 // a name make one icon group.
 void AddIconResource(const char* name, const unsigned char* png, std::size_t size);
 
+inline constexpr int SM_CYCAPTION = 4;
 inline constexpr int SM_CXMINTRACK = 34;
 inline constexpr int SM_CYMINTRACK = 35;
+inline constexpr int SM_CXMAXTRACK = 59;
+inline constexpr int SM_CYMAXTRACK = 60;
 // Metrics of the system; 0 for an index the layer does not know.
 int GetSystemMetrics(int index);
+
+// Screens. A monitor handle stands for a screen while the set of screens
+// stays as it is.
+using HMONITOR = HANDLE;
+inline constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+inline constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+inline constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+inline constexpr DWORD MONITORINFOF_PRIMARY = 1;
+
+struct MONITORINFO {
+    DWORD cbSize = sizeof(MONITORINFO);
+    RECT rcMonitor;  // the whole screen, in desktop coordinates
+    RECT rcWork;     // the part that windows may take: without panels and docks
+    DWORD dwFlags = 0;
+};
+
+// The screen that holds the largest part of the rectangle; when none holds
+// any of it, 0, the primary screen or the nearest screen, as flags asks.
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+// FALSE for a handle that is no screen (any more) or a wrong cbSize.
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/zeSimpleForm_41FA770.h"
 #include "platform/kol/Bitmap.h"
@@ -106,6 +107,18 @@ TEST_F(Schema, StartsWithFourNamedRowsAndEmptyCells) {
     EXPECT_EQ(platformtest::WindowTitle(Form()), "Test PaintBoxVCL");
     EXPECT_EQ(Form()->Width(), 400);
     EXPECT_EQ(Form()->Height(), 300);
+}
+
+TEST_F(Schema, ScreenReadersFindTwoFramesTheNamedListAndTheNamedPaintBox) {
+    EXPECT_EQ(platformtest::AccessibleRole(Form()), "frame");
+    EXPECT_EQ(platformtest::AccessibleName(Form()), "Test PaintBoxVCL");
+    EXPECT_EQ(platformtest::AccessibleRole(DebugWindow.DebugForm), "frame");
+    EXPECT_EQ(platformtest::AccessibleName(List()), "Trace points");
+    // The paint box has no window of its own: the form it is painted on holds
+    // it, named as the program named it (PaintBox1 in a program of its own).
+    std::string name = program->PaintBoxVCL_2->control->Name().str();
+    EXPECT_EQ(name.rfind("PaintBox", 0), 0u);
+    EXPECT_EQ(platformtest::AccessibleGraphics(Form()), std::vector<std::string>{"graphic " + name});
 }
 
 TEST_F(Schema, EntryAndExitOfThePaintBoxCountTwiceOnRowsOneAndThree) {

@@ -7,8 +7,10 @@
 #include "platform/qt/TestSupport.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/User.h"
+#include "tests/platform/PixelScan.h"
 
 namespace {
 
@@ -26,6 +28,351 @@ protected:
     }
     TForm* form = nullptr;
 };
+
+// ---- Cool bars ---------------------------------------------------------------------
+
+std::vector<LONG> Corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+std::vector<LONG> Bounds(const TControl* c) { return Corners(c->BoundsRect()); }
+
+// A cool bar along the top of the form that sizes itself, with bands of
+// 60 by 20 panels: 25 thick (their MinHeight), 70 long (a gripper of 10).
+class CoolBar : public OnAForm {
+protected:
+    void SetUp() override {
+        OnAForm::SetUp();
+        NewBar();
+    }
+    // Frees the bar before, with the controls in its bands.
+    void NewBar() {
+        delete bar;
+        bar = new TCoolBar(form);
+        bar->SetParent(form);
+        bar->SetAlign(alTop);
+        bar->AutoSize = true;
+    }
+    TCoolBand* Band(bool newRow, int width = 60, int height = 20) {
+        auto* panel = new TPanel(form);
+        panel->SetBounds(0, 0, width, height);
+        TCoolBand* band = bar->Bands.Add();
+        band->Break = newRow;
+        band->SetControl(panel);
+        return band;
+    }
+    TCoolBar* bar = nullptr;
+};
+
+TEST_F(CoolBar, ABreakStartsARowAndTheLastBandOfARowStretches) {
+    struct Case {
+        std::vector<bool> breaks;
+        std::vector<std::vector<LONG>> bands;
+        int height;
+    };
+    const Case cases[] = {
+        {{true, true, true}, {{0, 0, 400, 25}, {0, 25, 400, 50}, {0, 50, 400, 75}}, 75},
+        {{true, false, false}, {{0, 0, 70, 25}, {70, 0, 140, 25}, {140, 0, 400, 25}}, 25},
+        {{true, true, false}, {{0, 0, 400, 25}, {0, 25, 70, 50}, {70, 25, 400, 50}}, 50},
+        // The first band starts the first row with a break or without.
+        {{false, false, true}, {{0, 0, 70, 25}, {70, 0, 400, 25}, {0, 25, 400, 50}}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.breaks[0] << c.breaks[1] << c.breaks[2]);
+        NewBar();
+        bar->Bands.BeginUpdate();
+        std::vector<TCoolBand*> bands;
+        for (bool b : c.breaks) bands.push_back(Band(b));
+        bar->Bands.EndUpdate();
+        Show();
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            std::vector<LONG> r = c.bands[i];
+            EXPECT_EQ(Corners(bands[i]->BandRect()), r) << "band " << i;
+            // The control after the gripper, as thick as its band.
+            EXPECT_EQ(Bounds(bands[i]->Control()), (std::vector<LONG>{r[0] + 10, r[1], r[2], r[3]})) << "band " << i;
+        }
+        EXPECT_EQ(bar->Height(), c.height);
+    }
+}
+
+TEST_F(CoolBar, BandControlsKeepTheirPlaceWhateverTheirAnchors) {
+    TCoolBand* loose = Band(true);
+    TCoolBand* anchored = Band(true);
+    loose->Control()->SetAnchors(0);
+    anchored->Control()->SetAnchors(akLeft | akTop | akRight | akBottom);
+    Show();
+    for (int width : {500, 360, 400}) {
+        platformtest::ResizeWindow(form, width, 350);
+        EXPECT_EQ(Bounds(loose->Control()), (std::vector<LONG>{10, 0, width, 25})) << width;
+        EXPECT_EQ(Bounds(anchored->Control()), (std::vector<LONG>{10, 25, width, 50})) << width;
+        EXPECT_EQ(bar->Height(), 50);
+    }
+}
+
+TEST_F(CoolBar, BandsKeepAFixedSizeAndGiveWayFromTheEndDownToTheirMinimum) {
+    struct Case {
+        std::vector<int> widths;
+        std::vector<bool> fixed;
+        std::vector<std::vector<LONG>> spans;  // along the bar
+    };
+    const Case cases[] = {
+        // A fixed band at the end does not stretch.
+        {{150, 100}, {false, true}, {{0, 150}, {150, 250}}},
+        {{150, 100}, {false, false}, {{0, 150}, {150, 400}}},
+        // Too long for 400: the last gives way first, down to 10 + 50.
+        {{200, 200, 200}, {false, false, false}, {{0, 200}, {200, 340}, {340, 400}}},
+        {{200, 200, 200}, {false, false, true}, {{0, 140}, {140, 200}, {200, 400}}},
+        // Never shorter than the header and the minimum, whatever the width.
+        {{5, 20}, {false, true}, {{0, 60}, {60, 112}}},
+    };
+    for (const Case& c : cases) {
+        NewBar();
+        std::vector<TCoolBand*> bands;
+        bar->Bands.BeginUpdate();
+        for (std::size_t i = 0; i < c.widths.size(); ++i) {
+            TCoolBand* band = Band(i == 0);
+            band->Width = c.widths[i];
+            band->FixedSize = c.fixed[i];
+            band->MinWidth = 50;
+            bands.push_back(band);
+        }
+        bar->Bands.EndUpdate();
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            RECT r = bands[i]->BandRect();
+            EXPECT_EQ((std::vector<LONG>{r.left, r.right}), c.spans[i]) << "case " << (&c - cases) << " band " << i;
+            // A fixed band has no gripper.
+            EXPECT_EQ(bands[i]->Control()->Left(), r.left + (c.fixed[i] ? 2 : 10));
+        }
+    }
+}
+
+TEST_F(CoolBar, ABandsTextIsDrawnAtItsStartBeforeItsControl) {
+    bar->Font.SetColor(clRed);
+    TCoolBand* plain = Band(true);
+    TCoolBand* named = Band(false);
+    named->Text = "Files";
+    bar->LayoutBands();
+    Show();
+    int header = bar->HeaderLength(named);
+    EXPECT_GT(header, 10 + 4 + 10);
+    RECT r = named->BandRect();
+    EXPECT_EQ(named->Control()->Left(), r.left + header);
+    EXPECT_EQ(plain->BandRect().right, r.left);
+    auto ink = [&](int fromX, int toX) {
+        return pixelscan::BoxOf([&](int x, int y) { return platformtest::PixelOf(bar, x + fromX, y); }, toX - fromX, 25,
+                                [](COLORREF c) { return c != ColorToRGB(clBtnFace) && pixelscan::IsBlend(c, ColorToRGB(clBtnFace), 0x0000FF); });
+    };
+    pixelscan::Box text = ink(static_cast<int>(r.left), static_cast<int>(r.left) + header);
+    ASSERT_FALSE(text.Empty());
+    EXPECT_GE(text.left, 10);  // after the gripper
+    EXPECT_LE(text.right, header);
+    EXPECT_TRUE(ink(0, 70).Empty());  // the band without a text has none
+}
+
+TEST_F(CoolBar, AHiddenBandHidesItsControlAndShowsItAgain) {
+    TCoolBand* first = Band(true);
+    TCoolBand* second = Band(true);
+    Show();
+    second->Visible = false;
+    bar->LayoutBands();
+    EXPECT_FALSE(second->Control()->Visible());
+    EXPECT_FALSE(platformtest::WindowVisible(second->Control()));
+    EXPECT_EQ(bar->Height(), 25);
+    second->Visible = true;
+    bar->LayoutBands();
+    EXPECT_TRUE(platformtest::WindowVisible(second->Control()));
+    EXPECT_EQ(bar->Height(), 50);
+    // A control hidden by the program stays hidden when its band shows again.
+    first->Control()->SetVisible(false);
+    first->Visible = false;
+    bar->LayoutBands();
+    first->Visible = true;
+    bar->LayoutBands();
+    EXPECT_FALSE(first->Control()->Visible());
+}
+
+TEST_F(CoolBar, AVerticalBarRunsItsRowsAcrossAndHidesHorizontalOnlyBands) {
+    bar->SetAlign(alLeft);
+    bar->SetVertical(true);
+    TCoolBand* first = Band(true, 20, 60);
+    TCoolBand* only = Band(true, 20, 60);
+    only->HorizontalOnly = true;
+    TCoolBand* last = Band(true, 20, 60);
+    Show();
+    EXPECT_EQ(Corners(first->BandRect()), (std::vector<LONG>{0, 0, 25, 300}));
+    EXPECT_EQ(Bounds(first->Control()), (std::vector<LONG>{0, 10, 25, 300}));
+    EXPECT_EQ(Corners(only->BandRect()), (std::vector<LONG>{0, 0, 0, 0}));
+    EXPECT_FALSE(only->Control()->Visible());
+    EXPECT_EQ(Corners(last->BandRect()), (std::vector<LONG>{25, 0, 50, 300}));
+    EXPECT_EQ(bar->Width(), 50);
+    bar->SetVertical(false);
+    bar->SetAlign(alTop);
+    EXPECT_TRUE(only->Control()->Visible());
+    // Across the bar now: as thick as the controls were high when they came.
+    EXPECT_EQ(Corners(only->BandRect()), (std::vector<LONG>{0, 60, 400, 120}));
+    EXPECT_EQ(Bounds(only->Control()), (std::vector<LONG>{10, 60, 400, 120}));
+}
+
+TEST_F(CoolBar, ABandLetsGoOfAControlThatIsFreedOrTakenAwayOrPutIntoAnotherBand) {
+    TCoolBand* freed = Band(true);
+    TCoolBand* moved = Band(true);
+    TCoolBand* kept = Band(true);
+    Show();
+    delete freed->Control();
+    EXPECT_EQ(freed->Control(), nullptr);
+    moved->Control()->SetParent(form);
+    EXPECT_EQ(moved->Control(), nullptr);
+    // Layouts after it reach only living controls.
+    TCoolBand* again = Band(true);
+    bar->LayoutBands();
+    EXPECT_EQ(Bounds(kept->Control()), (std::vector<LONG>{10, 50, 400, 75}));
+    again->SetControl(kept->Control());
+    EXPECT_EQ(kept->Control(), nullptr);
+    EXPECT_EQ(Bounds(again->Control()), (std::vector<LONG>{10, 75, 400, 100}));
+}
+
+// ---- Tab controls ------------------------------------------------------------------
+
+TEST(StringList, OnChangeHearsOfEachChangeOrOfABatchOnceAtTheOutermostEnd) {
+    struct TCounter {
+        void Changed(TObject*) { ++count; }
+        int count = 0;
+    } counter;
+    TStringList list;
+    list.OnChange = MethodOf<&TCounter::Changed>(&counter);
+    list.Add("a");
+    list.SetObject(0, &list);
+    EXPECT_EQ(counter.count, 2);
+    list.BeginUpdate();
+    list.BeginUpdate();
+    list.Add("b");
+    list.Delete(0);
+    list.EndUpdate();
+    EXPECT_EQ(counter.count, 2);
+    list.EndUpdate();
+    EXPECT_EQ(counter.count, 3);
+    list.BeginUpdate();
+    list.EndUpdate();  // nothing changed
+    list.Clear();
+    EXPECT_EQ(counter.count, 4);
+}
+
+// A tab container filling the form with the tabs "First" and "Second tab".
+class TabControl : public OnAForm {
+protected:
+    void SetUp() override {
+        OnAForm::SetUp();
+        tabs = new TTabControl(form);
+        tabs->SetParent(form);
+        tabs->SetAlign(alClient);
+        tabs->Tabs.Add("First");
+        tabs->Tabs.Add("Second tab");
+    }
+    TPanel* OnTab(std::intptr_t tag) {
+        auto* panel = new TPanel(form);
+        panel->Tag = tag;
+        panel->SetParent(tabs);
+        return panel;
+    }
+    TTabControl* tabs = nullptr;
+};
+
+TEST_F(TabControl, TheStripShowsEachCaptionInItsTabAndTheSelectedOneStandsOut) {
+    tabs->Font.SetColor(clRed);
+    Show();
+    RECT first = tabs->TabRect(0), second = tabs->TabRect(1);
+    EXPECT_EQ(tabs->TabIndex(), 0);
+    EXPECT_EQ(first.top, 0);  // raised
+    EXPECT_EQ(second.top, 2);
+    EXPECT_LE(first.right, second.left + 2);  // the selected tab overlaps its neighbour by its raise
+    EXPECT_GT(second.right - second.left, first.right - first.left);
+    EXPECT_EQ(tabs->DisplayRect().top, second.bottom);
+    EXPECT_EQ(Corners(tabs->TabRect(2)), (std::vector<LONG>{0, 0, 0, 0}));
+    auto inkIn = [&](const RECT& r) {
+        return pixelscan::CountOf([&](int x, int y) { return platformtest::PixelOf(tabs, x + r.left, y + r.top); },
+                                  static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top),
+                                  [](COLORREF c) { return c != ColorToRGB(clBtnFace) && pixelscan::IsBlend(c, ColorToRGB(clBtnFace), 0x0000FF); });
+    };
+    EXPECT_GT(inkIn(first), 10);
+    EXPECT_GT(inkIn(second), inkIn(first));  // the longer caption
+    RECT below = tabs->DisplayRect();
+    below.bottom = below.top + 20;  // no caption below the strip
+    EXPECT_EQ(inkIn(below), 0);
+    // The edges: light along the top of each tab, the selected one highest.
+    EXPECT_EQ(platformtest::PixelOf(tabs, first.left + 5, 0), 0xFFFFFFu);
+    EXPECT_EQ(platformtest::PixelOf(tabs, second.left + 5, 2), 0xFFFFFFu);
+    EXPECT_EQ(platformtest::PixelOf(tabs, second.left + 5, 0), ColorToRGB(clBtnFace));
+}
+
+TEST_F(TabControl, OnlyTheSelectedTabsControlsShowAndAClickSelectsATab) {
+    struct TChanges {
+        void Changed(TObject*) { ++count; }
+        int count = 0;
+    } changes;
+    tabs->OnChange = MethodOf<&TChanges::Changed>(&changes);
+    TPanel* first = OnTab(0);
+    TPanel* second = OnTab(1);
+    TPanel* always = OnTab(5);  // names no tab
+    Show();
+    auto shown = [&] {
+        return std::vector<bool>{platformtest::WindowVisible(first), platformtest::WindowVisible(second),
+                                 platformtest::WindowVisible(always)};
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, true}));
+    tabs->SetTabIndex(1);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(changes.count, 0);  // only the user's choice is a change
+    RECT r = tabs->TabRect(0);
+    platformtest::Click(tabs, platformtest::Button::Left, static_cast<int>(r.left + r.right) / 2, static_cast<int>(r.top + r.bottom) / 2);
+    EXPECT_EQ(tabs->TabIndex(), 0);
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, true}));
+    platformtest::Click(tabs, platformtest::Button::Left, static_cast<int>(r.left) + 3, 5);  // the selected tab again
+    platformtest::Click(tabs, platformtest::Button::Left, 380, 5);                          // the strip past the tabs
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(tabs->TabIndex(), 0);
+}
+
+TEST_F(TabControl, TheSelectionStaysOnATabThatExists) {
+    TPanel* second = OnTab(1);
+    tabs->SetTabIndex(1);
+    for (int index : {2, -2, 1000}) {
+        tabs->SetTabIndex(index);
+        EXPECT_EQ(tabs->TabIndex(), 1) << index;
+    }
+    tabs->Tabs.Delete(1);
+    EXPECT_EQ(tabs->TabIndex(), 0);
+    tabs->SetTabIndex(-1);
+    EXPECT_EQ(tabs->TabIndex(), -1);
+    tabs->Tabs.Clear();
+    EXPECT_EQ(tabs->TabIndex(), -1);
+    tabs->Tabs.Add("Back");
+    EXPECT_EQ(tabs->TabIndex(), 0);
+    tabs->Tabs.Add("Again");
+    EXPECT_TRUE(second->Visible() == false);
+    tabs->SetTabIndex(1);
+    EXPECT_TRUE(second->Visible());
+}
+
+TEST_F(TabControl, ChildrenShareTheInsideOfTheFrameUnderTheTabs) {
+    TPanel* filling = OnTab(0);
+    filling->SetAlign(alClient);
+    Show();
+    RECT frame = tabs->DisplayRect();
+    EXPECT_EQ(Corners(frame), (std::vector<LONG>{0, frame.top, 400, 300}));
+    EXPECT_EQ(Bounds(filling), (std::vector<LONG>{2, frame.top + 2, 398, 298}));
+    platformtest::ResizeWindow(form, 300, 200);
+    EXPECT_EQ(Bounds(filling), (std::vector<LONG>{2, frame.top + 2, 298, 198}));
+}
+
+TEST_F(TabControl, ATabLetsGoOfAControlThatIsFreedOrTakenAway) {
+    TPanel* freed = OnTab(0);
+    TPanel* moved = OnTab(1);
+    tabs->Tabs.SetObject(0, freed);
+    tabs->Tabs.SetObject(1, moved);
+    delete freed;
+    EXPECT_EQ(tabs->Tabs.Objects(0), nullptr);
+    moved->SetParent(form);
+    EXPECT_EQ(tabs->Tabs.Objects(1), nullptr);
+    EXPECT_EQ(tabs->Tabs.Count(), 2);
+}
 
 // ---- Tool bars --------------------------------------------------------------------
 
@@ -150,7 +497,8 @@ TEST_F(ToolBar, CaptionsAndHintsShowAsTheBarAndTheButtonSay) {
         button->SetShowHint(c.buttonShowHint);
         SCOPED_TRACE(testing::Message() << c.showCaptions << c.barShowHint << c.buttonShowHint);
         EXPECT_EQ(platformtest::ToolButtonText(button), c.text);
-        EXPECT_EQ(platformtest::AccessibleName(button), " P ");
+        // The hint it shows says what the button does; without one, the caption names it.
+        EXPECT_EQ(platformtest::AccessibleName(button), *c.toolTip ? c.toolTip : " P ");
         EXPECT_EQ(platformtest::ToolButtonToolTip(button), c.toolTip);
     }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kol/Bitmap.h"
 #include "platform/kol/Font.h"
@@ -96,6 +97,9 @@ TEST_F(Gdi, EveryEntryPointAnswersABadHandleWithItsFailureValue) {
         {"TextOutA on no DC", [&] { return TextOutA(noDC, 0, 0, "a", 1) == FALSE; }},
         {"TextOutA of no text", [&] { return TextOutA(dc, 0, 0, nullptr, 1) == FALSE; }},
         {"TextOutA of a negative length", [&] { return TextOutA(dc, 0, 0, "a", -1) == FALSE; }},
+        {"GetTextExtentPoint32A on no DC", [&] { SIZE size; return GetTextExtentPoint32A(noDC, "a", 1, &size) == FALSE; }},
+        {"GetTextExtentPoint32A of no text", [&] { SIZE size; return GetTextExtentPoint32A(dc, nullptr, 1, &size) == FALSE; }},
+        {"GetTextExtentPoint32A into nothing", [&] { return GetTextExtentPoint32A(dc, "a", 1, nullptr) == FALSE; }},
         {"FillRect of no brush", [&] { return FillRect(dc, &rect, noObject) == 0 && FillRect(dc, &rect, pen) == 0; }},
     };
     for (const Case& c : cases) EXPECT_TRUE(c.fails()) << c.call;
@@ -313,6 +317,31 @@ TEST_F(Gdi, TheBackgroundModeDecidesWhetherTheCellIsFilled) {
         EXPECT_FALSE(canvas.InkOf(Red).Empty()) << "mode " << c.mode;
         SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
     }
+    DeleteObject(font);
+}
+
+TEST_F(Gdi, TheTextExtentIsTheCellThatOpaqueTextFillsOnEveryDeviceContext) {
+    HFONT font = MakeFont(-24);
+    Canvas canvas;
+    SelectObject(canvas.dc, font);
+    SetBkColor(canvas.dc, Green);
+    TextOutA(canvas.dc, 20, 30, "Hello", 5);
+    SIZE size;
+    ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc, "Hello", 5, &size));
+    Box cell = canvas.BoxOf([](COLORREF p) { return p != White; });
+    EXPECT_EQ(cell, (Box{20, 30, 20 + static_cast<int>(size.cx), 30 + static_cast<int>(size.cy)}));
+    // The screen's device context draws nothing but measures alike.
+    HDC screen = GetDC(0);
+    SelectObject(screen, font);
+    SIZE onScreen, empty{5, 5}, longer;
+    EXPECT_TRUE(GetTextExtentPoint32A(screen, "Hello", 5, &onScreen));
+    EXPECT_TRUE(GetTextExtentPoint32A(screen, "", 0, &empty));
+    EXPECT_TRUE(GetTextExtentPoint32A(screen, "Hello, world", 12, &longer));
+    EXPECT_EQ((std::vector<LONG>{onScreen.cx, onScreen.cy}), (std::vector<LONG>{size.cx, size.cy}));
+    EXPECT_EQ((std::vector<LONG>{empty.cx, empty.cy}), (std::vector<LONG>{0, size.cy}));
+    EXPECT_GT(longer.cx, size.cx);
+    ReleaseDC(0, screen);
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +108,16 @@ std::vector<std::string> StoredNames(const std::string& store, const char* sql) 
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return names;
+}
+
+// Runs SQL on the store as another program (or a user with sqlite3) would.
+void Exec(const std::string& store, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
 }
 
 // Every test has a store of its own in a fresh directory; the environment
@@ -367,6 +378,40 @@ TEST_F(RegistryValues, MissingPointersAreRejected) {
               ERROR_INVALID_PARAMETER);
 }
 
+struct HandEditCase {
+    const char* name;
+    const char* set;  // the SQL assignment made to the value's row
+};
+
+TEST_F(RegistryValues, RowsThatNoWriteOfTheRegistryLeavesReadAsMissing) {
+    const HandEditCase cases[] = {
+        {"data a number", "data = 500"},
+        {"data a text", "data = '500'"},
+        {"data a real", "data = 2.5"},
+        {"type a word", "type = 'four'"},
+        {"type negative", "type = -1"},
+        {"type beyond 32 bits", "type = 4294967300"},
+    };
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug");
+    for (const HandEditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SetDword(key, "Width", 300), ERROR_SUCCESS);
+        ASSERT_EQ(SetDword(key, "Height", 200), ERROR_SUCCESS);
+        Exec(store_, std::string("UPDATE key_values SET ") + c.set + " WHERE name = 'Width'");
+
+        DWORD value = 0, size = 0;
+        EXPECT_EQ(GetDword(key, "Width", &value), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(RegQueryValueExA(key, "Width", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+        // The other values of the key are not affected, and a write replaces the row.
+        EXPECT_EQ(GetDword(key, "Height", &value), ERROR_SUCCESS);
+        EXPECT_EQ(value, 200u);
+        ASSERT_EQ(SetDword(key, "Width", 310), ERROR_SUCCESS);
+        EXPECT_EQ(GetDword(key, "Width", &value), ERROR_SUCCESS);
+        EXPECT_EQ(value, 310u);
+    }
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
 struct AccessCase {
     const char* name;
     REGSAM access;
@@ -530,7 +575,11 @@ void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 class RegistryDamagedStore : public RegistryTest, public testing::WithParamInterface<DamageCase> {};
 
 TEST_P(RegistryDamagedStore, FailsEveryCallAndIsLeftAsItWas) {
-    WriteFile(store_, GetParam().make(store_));
+    const std::string bytes = GetParam().make(store_);
+    // In a file this process has not opened yet: a store is checked once, when first opened.
+    store_ = dir_ + "/damaged.sqlite3";
+    setenv("ZELMO_REGISTRY", store_.c_str(), 1);
+    WriteFile(store_, bytes);
     const std::string before = ReadFile(store_);
     ASSERT_FALSE(before.empty());
     const ino_t inode = InodeOf(store_);
@@ -567,6 +616,28 @@ INSTANTIATE_TEST_SUITE_P(
                        return DamagedStore(store, [](std::string& bytes) {
                            bytes[63] = 9;  // the low byte of the user version
                        });
+                   }},
+        DamageCase{"IndexOutOfStepWithItsRows",
+                   [](const std::string& store) {
+                       // Left is row 1, Height row 2: Height's index entry is made
+                       // to point at Left's row, as a torn page can leave it. A
+                       // write of Height would then land in Left's row.
+                       EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 16), ERROR_SUCCESS);
+                       EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Height", 80), ERROR_SUCCESS);
+                       std::vector<std::string> root =
+                           StoredNames(store, "SELECT rootpage FROM sqlite_master"
+                                              " WHERE name = 'sqlite_autoindex_key_values_1'");
+                       std::string bytes = ReadFile(store);
+                       EXPECT_EQ(root.size(), 1u);
+                       if (root.size() != 1) return bytes;
+                       const std::size_t page = 4096 * (std::stoul(root[0]) - 1);
+                       // The entry's fields: key 0, the name, then the row number.
+                       std::size_t name = bytes.find("Height", page);
+                       EXPECT_TRUE(name != std::string::npos && name < page + 4096);
+                       if (name == std::string::npos) return bytes;
+                       EXPECT_EQ(bytes[name + 6], 2);
+                       bytes[name + 6] = 1;
+                       return bytes;
                    }},
         DamageCase{"OtherProgramsDatabase",
                    [](const std::string& store) {
@@ -675,6 +746,101 @@ INSTANTIATE_TEST_SUITE_P(
                            setenv("ZELMO_REGISTRY", (directory + "/registry.sqlite3").c_str(), 1);
                            return Kept{directory + "/registry.sqlite3", std::nullopt};
                        }}));
+
+struct LimitCase {
+    const char* name;
+    rlim_t bytes;
+    bool existing;  // the store is there, with Left 4
+    LONG read;
+};
+
+TEST_F(RegistryStore, AFileSizeLimitFailsTheWriteAndNotTheProcess) {
+    const LimitCase cases[] = {
+        {"no room at all", 0, false, ERROR_FILE_NOT_FOUND},
+        {"room for less than a store", 2048, false, ERROR_FILE_NOT_FOUND},
+        {"a store that is there, no room", 0, true, ERROR_SUCCESS},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_ = dir_ + "/" + c.name + ".sqlite3";
+        setenv("ZELMO_REGISTRY", store_.c_str(), 1);
+        if (c.existing) {
+            // Made by another process, so that the one under the limit opens it first.
+            pid_t maker = fork();
+            if (maker == 0) _exit(SetDword(HKEY_CURRENT_USER, "Left", 4) == ERROR_SUCCESS ? 0 : 1);
+            int made = -1;
+            ASSERT_EQ(waitpid(maker, &made, 0), maker);
+            ASSERT_TRUE(WIFEXITED(made) && WEXITSTATUS(made) == 0);
+        }
+        pid_t child = fork();
+        if (child == 0) {
+            // In the first case the first call of this process, under the limit.
+            rlimit limit{c.bytes, c.bytes};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+            DWORD left = 0;
+            LONG read = GetDword(HKEY_CURRENT_USER, "Left", &left);
+            LONG set = SetDword(HKEY_CURRENT_USER, "Left", 1);
+            HKEY key = 0;
+            LONG created = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr,
+                                           REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+            bool kept = read == c.read && (read != ERROR_SUCCESS || left == 4);
+            _exit(kept && set == ERROR_REGISTRY_IO_FAILED && created == ERROR_REGISTRY_IO_FAILED && key == 0 ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+
+        // Without the limit the store takes writes: the failed one left nothing half-done.
+        ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 5), ERROR_SUCCESS);
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
+        EXPECT_EQ(left, 5u);
+    }
+}
+
+struct LockCase {
+    const char* name;
+    const char* begin;  // how the other program holds the store
+    LONG read, write;
+};
+
+TEST_F(RegistryConcurrency, AStoreThatAnotherProgramKeepsLockedFailsTheCallsUntilItIsFreed) {
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+    HKEY software = Create(HKEY_CURRENT_USER, "Software");
+    const LockCase cases[] = {
+        // A writer in its transaction lets readers read.
+        {"writing", "BEGIN IMMEDIATE", ERROR_SUCCESS, ERROR_REGISTRY_IO_FAILED},
+        {"locked for itself", "BEGIN EXCLUSIVE", ERROR_REGISTRY_IO_FAILED, ERROR_REGISTRY_IO_FAILED},
+    };
+    for (const LockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(store_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.begin, nullptr, nullptr, nullptr), SQLITE_OK);
+
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), c.read);
+        HKEY key = 0;
+        EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software", &key), c.read);
+        if (key) RegCloseKey(key);
+        EXPECT_EQ(SetDword(software, "Left", 2), c.write);
+        key = 0;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zelmo", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  c.write);
+        EXPECT_EQ(key, 0u);
+
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 3), ERROR_SUCCESS);
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
+        EXPECT_EQ(left, 3u);
+        EXPECT_EQ(GetDword(software, "Left", &left), ERROR_FILE_NOT_FOUND);
+    }
+    EXPECT_EQ(RegCloseKey(software), ERROR_SUCCESS);
+}
 
 constexpr int valuesPerWriter = 100;
 

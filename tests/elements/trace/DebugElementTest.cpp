@@ -1,7 +1,9 @@
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
+#include <regex>
 #include <set>
 
 #include "tests/elements/trace/TraceFixture.h"
@@ -320,3 +322,220 @@ TEST_F(DebugPause, ATraceArrivingDuringThePauseRunsToItsEndFirst) {
 }
 
 }  // namespace
+
+// ---- Chains and pauses a user can make ---------------------------------------------
+
+namespace {
+
+using DebugLimits = TraceTest;
+
+// Ends the child process when a case hangs, so the test fails instead.
+void Within(unsigned seconds) { alarm(seconds); }
+
+}  // namespace
+
+TEST_F(DebugLimits, AChainThatLeadsBackIsWrittenUpToTheRepeat) {
+    Within(10);
+    TData a, b, c;
+    SetInteger(a, 1);
+    SetInteger(b, 2);
+    SetInteger(c, 3);
+    a.Next = &b;
+    b.Next = &c;
+    c.Next = &b;  // back to the second
+    EXPECT_EQ(ChainToText(a).str(), "[ 1 ][ 2 ][ 3 ] [ ... ]");
+    TData self;
+    SetInteger(self, 7);
+    self.Next = &self;
+    EXPECT_EQ(ChainToText(self).str(), "[ 7 ] [ ... ]");
+    TZEDebug* debug = MakeDebug();
+    debug->Trace(a, 0);
+    EXPECT_EQ(Cell(1, 1), "[ 1 ][ 2 ][ 3 ] [ ... ]");
+    alarm(0);
+}
+
+// The cell shows the first 4,096 characters, the last of them an ellipsis;
+// the log line keeps the whole text.
+TEST_F(DebugLimits, TheValueCellShowsALongTextCutTheLogKeepsItWhole) {
+    TZEDebug* debug = MakeDebug("WEPoint", "", "", 1);
+    debug->LogFormat = "%data";
+    std::vector<TData> chain(100000);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        SetInteger(chain[i], static_cast<std::int32_t>(i % 10));
+        if (i + 1 < chain.size()) chain[i].Next = &chain[i + 1];
+    }
+    std::string whole = ChainToText(chain.front()).str();
+    debug->Trace(chain.front(), 0);
+    std::string shown = Cell(1, 1);
+    ASSERT_EQ(shown.size(), 4095u + std::string("…").size());
+    EXPECT_TRUE(shown.substr(0, 4095) == whole.substr(0, 4095));  // not printed: 4 KB
+    EXPECT_EQ(shown.substr(4095), "…");
+    ASSERT_EQ(debug->Log1->size(), 1u);
+    EXPECT_EQ(debug->Log1->front().Length(), static_cast<std::int32_t>(whole.size()));
+    EXPECT_TRUE(debug->Log1->front().str() == whole);
+
+    chain.front() = TData{};
+    SetInteger(chain.front(), 4);
+    debug->Trace(chain.front(), 0);
+    EXPECT_EQ(Cell(1, 1), "4");  // a short text stays as it is
+}
+
+// Events queued behind a pausing trace run inside its pause; each records,
+// none pauses again, so the stack stays flat however many there are.
+TEST_F(DebugLimits, TracesArrivingDuringAPauseRecordWithoutPausingAgain) {
+    TZEDebug* pausing = MakeDebug("WEPoint", "", "", 3);
+    TZEDebug* other = MakeDebug("Other", "", "", 0);
+    for (TZEDebug* d : {pausing, other}) {
+        d->PauseOnTrace = true;
+        d->Delay = 1;
+    }
+    pausing->LogFormat = "%data";
+    TPointLink toPausing, toOther;
+    FillLink<&TZEDebug::Trace>(toPausing, pausing);
+    FillLink<&TZEDebug::Trace>(toOther, other);
+    constexpr int queued = 20000;
+    for (int i = 0; i < queued; ++i)
+        platformtest::Later([&, i] { SendInteger(i % 2 ? toOther : toPausing, i); });
+    SendInteger(toPausing, -1);
+    platformtest::ProcessEvents();  // what the pause left
+    EXPECT_EQ(pausing->Count1, 1 + queued / 2);
+    EXPECT_EQ(other->Count1, queued / 2);
+    EXPECT_EQ(Lines(pausing->Log1.get()), (std::vector<std::string>{"19994", "19996", "19998"}));
+}
+
+// A pause ends as soon as the application is terminating, however long its
+// Delay; the child is killed by its alarm if it does not.
+[[noreturn]] void PauseUntilTheApplicationTerminates() {
+    Within(10);
+    TZEDebug debug;  // not registered: no window, no settings; it records on row 0
+    debug.Delay = 2147483647;
+    debug.PauseOnTrace = true;
+    platformtest::Later([] { Application->Terminate(); }, 100);
+    TData value;
+    debug.Trace(value, 0);
+    std::_Exit(debug.Count1 == 1 ? 0 : 1);
+}
+
+TEST(DebugLimitsDeathTest, APauseEndsWhenTheApplicationTerminates) {
+    EXPECT_EXIT(PauseUntilTheApplicationTerminates(), testing::ExitedWithCode(0), "");
+}
+
+// The element is freed by a message its own pause handles: nothing of it is
+// read afterwards (the address sanitizer would see it), and the value goes on
+// to nowhere.
+TEST_F(DebugLimits, AnElementFreedDuringItsOwnPauseIsNotTouchedAfterIt) {
+    TZEDebug* debug = MakeDebug();
+    debug->PauseOnTrace = true;
+    debug->Delay = 30;
+    TValueProbe after;
+    FillLink<&TValueProbe::Record>(debug->OnTrace, &after);
+    TPointLink source;
+    FillLink<&TZEDebug::Trace>(source, debug);
+    platformtest::Later([this] { elements.clear(); });
+    SendInteger(source, 5);
+    EXPECT_TRUE(elements.empty());
+    EXPECT_TRUE(after.seen.empty());
+    EXPECT_EQ(Cell(1, 3), "1");
+}
+
+// ---- Trace lines -----------------------------------------------------------------
+
+namespace {
+
+using DebugTraceLines = TraceTest;
+
+// The file of a test's trace lines: the death test's child inherits the
+// name that its parent chose.
+std::string TraceFileOf(const std::string& directory) {
+    if (!std::getenv("ZELMO_TEST_TRACE_FILE")) setenv("ZELMO_TEST_TRACE_FILE", (directory + "/trace.jsonl").c_str(), 1);
+    return std::getenv("ZELMO_TEST_TRACE_FILE");
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return lines;
+    std::string line;
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    std::fclose(file);
+    return lines;
+}
+
+// The line without its time, which the test checks on its own.
+std::string WithoutTime(const std::string& line, std::string& time) {
+    std::size_t start = line.find("\"time\":\"") + 8, end = line.find('"', start);
+    time = line.substr(start, end - start);
+    return line.substr(0, start) + line.substr(end);
+}
+
+}  // namespace
+
+// Every record also becomes one JSON line: its point, row, count after the
+// record, the Type and Value cells' texts in UTF-8. A trace that records
+// nothing (Delay 0, no row) writes nothing.
+TEST_F(DebugTraceLines, EveryRecordIsOneJsonLineOfItsCells) {
+    std::string path = TraceFileOf(directory);
+    EXPECT_EXIT(
+        {
+            setenv("ZELMO_TRACE", path.c_str(), 1);
+            TZEDebug* debug = MakeDebug("\xCF\xF3\xED\xEA\xF2", "VDPoint", "", 0);  // "Пункт"
+            TData value;
+            debug->Trace(value, 0);
+            SetInteger(value, -5);
+            debug->Trace(value, 0);
+            SetString(value, "a\"b\\c\n\xD1");  // a quote, a backslash, a line feed, a Cyrillic letter
+            debug->Trace(value, 0);
+            debug->Delay = 0;
+            debug->Trace(value, 0);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    std::vector<std::string> lines = FileLines(path);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string expected[] = {
+        R"({"time":"","point":"Пункт","row":1,"count":1,"kind":"NULL","value":"NULL"})",
+        R"({"time":"","point":"Пункт","row":1,"count":2,"kind":"Integer","value":"-5"})",
+        R"({"time":"","point":"Пункт","row":1,"count":3,"kind":"String","value":"\"a\"b\\c\u000aС\""})",
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::string time;
+        EXPECT_EQ(WithoutTime(lines[i], time), expected[i]);
+        EXPECT_TRUE(std::regex_match(time, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
+            << time;
+    }
+    unsetenv("ZELMO_TEST_TRACE_FILE");
+}
+
+// A destination that cannot be opened is said once, at the start, and the
+// program goes on tracing into its window.
+TEST_F(DebugTraceLines, ADestinationThatCannotBeOpenedIsSaidOnceAndLeftOut) {
+    std::string path = directory + "/no/such/dir/trace.jsonl";
+    EXPECT_EXIT(
+        {
+            setenv("ZELMO_TRACE", path.c_str(), 1);
+            std::FILE* said = std::tmpfile();
+            dup2(fileno(said), 2);
+            TZEDebug* debug = MakeDebug();
+            MakeDebug();
+            TData value;
+            debug->Trace(value, 0);
+            debug->Trace(value, 0);
+            std::fflush(stderr);
+            std::rewind(said);
+            std::string text;
+            for (int c; (c = std::fgetc(said)) != EOF;) text += static_cast<char>(c);
+            // The toolkit may say things of its own here; the line is there once.
+            std::string line = "zelmo: cannot write traces to " + path + ": No such file or directory\n";
+            std::size_t first = text.find(line);
+            bool once = first != std::string::npos && text.find(line, first + 1) == std::string::npos;
+            std::_Exit(once && debug->Count1 == 2 && Cell(1, 3) == "2" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include <QtCore/qnamespace.h>
 #include <cstdio>
+#include <memory>
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win32/User.h"
@@ -49,6 +51,14 @@ std::optional<std::int32_t> StoredDword(const char* name) {
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
     return static_cast<std::int32_t>(value);
+}
+
+// The part of the primary screen that windows may take.
+RECT WorkArea() {
+    MONITORINFO screen;
+    RECT origin{0, 0, 1, 1};
+    EXPECT_TRUE(GetMonitorInfoA(MonitorFromRect(&origin, MONITOR_DEFAULTTOPRIMARY), &screen));
+    return screen.rcWork;
 }
 
 std::vector<int> ColumnWidths() {
@@ -126,7 +136,8 @@ TEST_F(DebugWindowOpen, ButtonsShowTheirCaptionsWithTheirBlanksAndTheirHints) {
         EXPECT_EQ(c.button->Owner(), DebugWindow.DebugForm);
         EXPECT_EQ(c.button->Parent(), DebugWindow.ToolBar1);
         EXPECT_EQ(platformtest::ToolButtonText(c.button), c.caption);
-        EXPECT_EQ(platformtest::AccessibleName(c.button), c.caption);
+        // For screen readers the hint says what the button does; the caption stays as shown.
+        EXPECT_EQ(platformtest::AccessibleName(c.button), c.hint);
         EXPECT_EQ(platformtest::ToolButtonToolTip(c.button), c.hint);
         EXPECT_EQ(platformtest::ToolButtonEnabled(c.button), c.enabled);
         // In a row, in tool-bar order, within the bar's height.
@@ -198,6 +209,10 @@ TEST_F(DebugWindowOpen, TheListCannotBeEditedInPlace) {
 TEST_F(DebugWindowPlace, ComesFromTheRegistryWithDefaultsForMissingZeroAndForeignValues) {
     const int minWidth = GetSystemMetrics(SM_CXMINTRACK);
     ASSERT_GT(minWidth, 0);
+    const int maxWidth = GetSystemMetrics(SM_CXMAXTRACK), maxHeight = GetSystemMetrics(SM_CYMAXTRACK);
+    ASSERT_GT(maxWidth, 0);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    const RECT work = WorkArea();
     struct Case {
         const char* name;
         std::vector<Stored> stored;
@@ -218,6 +233,25 @@ TEST_F(DebugWindowPlace, ComesFromTheRegistryWithDefaultsForMissingZeroAndForeig
         {"width below the minimum tracking size", {Dword("Width", 5), Dword("Height", 200)}, 0, 105, minWidth, 200},
         {"a DWORD too long to read", {{"Width", REG_DWORD, {44, 1, 0, 0, 0, 0, 0, 0}}, Dword("Height", 200)},
          0, 105, minWidth, 200},
+        {"a DWORD too short to read", {{"Width", REG_DWORD, {44, 1}}, Dword("Height", 200)}, 0, 105, minWidth, 200},
+        // Limited as Windows limits a window: the desktop and a frame around it.
+        {"a size beyond the desktop", {Dword("Width", 100000), Dword("Height", 100000)}, 0, 105, maxWidth, maxHeight},
+        // A place on no screen comes onto the nearest one, the whole window where it fits.
+        {"right of every screen", {Dword("Left", 5000), Dword("Top", 200), Dword("Width", 300), Dword("Height", 200)},
+         work.right - 300, 200, 300, 200},
+        {"left of every screen", {Dword("Left", -5000), Dword("Top", 200), Dword("Width", 300), Dword("Height", 200)},
+         work.left, 200, 300, 200},
+        {"above every screen", {Dword("Left", 10), Dword("Top", -5000), Dword("Width", 300), Dword("Height", 200)},
+         10, work.top + caption, 300, 200},
+        {"below every screen", {Dword("Left", 10), Dword("Top", 5000), Dword("Width", 300), Dword("Height", 200)},
+         10, work.bottom - 200, 300, 200},
+        {"far right and beyond the desktop", {Dword("Left", 5000), Dword("Width", 100000), Dword("Height", 100)},
+         work.left, 105, maxWidth, 100},
+        // The title bar, above the window, is reachable while half of it shows.
+        {"title bar half on the screen", {Dword("Left", 10), Dword("Top", work.top + (caption + 1) / 2)},
+         10, work.top + (caption + 1) / 2, minWidth, 80},
+        {"title bar mostly above the screen", {Dword("Left", 10), Dword("Top", work.top + caption / 2 - 1)},
+         10, work.top + caption, minWidth, 80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +327,7 @@ TEST_F(DebugWindowButtons, Btn1PinsAndReleasesTheWindowStartingFromTopmost) {
     DebugWindow.Open();
     HWND window = DebugWindow.DebugForm->Handle();
     ASSERT_TRUE(IsWindowTopmost(window));
+    const std::uint64_t nativeWindow = platformtest::NativeWindowId(DebugWindow.DebugForm);
     const bool topmostAfterClick[] = {true, false, true, false};
     for (bool topmost : topmostAfterClick) {
         platformtest::ClickToolButton(DebugWindow.btn1);
@@ -300,7 +335,82 @@ TEST_F(DebugWindowButtons, Btn1PinsAndReleasesTheWindowStartingFromTopmost) {
         EXPECT_EQ(IsWindowTopmost(window) != FALSE, topmost);
         EXPECT_EQ(platformtest::WindowKeptOnTop(DebugWindow.DebugForm), topmost);
         EXPECT_TRUE(platformtest::WindowVisible(DebugWindow.DebugForm));
+        // The same window all along: no new one, no flicker, the place kept.
+        EXPECT_EQ(platformtest::NativeWindowId(DebugWindow.DebugForm), nativeWindow);
     }
+}
+
+TEST_F(DebugWindowButtons, Btn4SavesTheSamePlaceWhateverBtn1DidBefore) {
+    Store({Dword("Left", 40), Dword("Top", 150), Dword("Width", 300), Dword("Height", 200)});
+    DebugWindow.Open();
+    TForm* form = DebugWindow.DebugForm;
+    for (int clicks : {0, 1, 2, 3}) {
+        SCOPED_TRACE(clicks);
+        for (int i = 0; i < clicks; ++i) platformtest::ClickToolButton(DebugWindow.btn1);
+        platformtest::ProcessEvents();
+        platformtest::ClickToolButton(DebugWindow.btn4);
+        EXPECT_EQ((std::vector<std::optional<std::int32_t>>{StoredDword("Left"), StoredDword("Top"),
+                                                             StoredDword("Width"), StoredDword("Height")}),
+                  (std::vector<std::optional<std::int32_t>>{40, 150, 300, 200}));
+        EXPECT_EQ((std::vector<int>{platformtest::WindowLeft(form), platformtest::WindowTop(form)}),
+                  (std::vector<int>{40, 150}));
+    }
+}
+
+struct CopyKeyCase {
+    const char* name;
+    platformtest::ToolkitKeyEvent key;
+    int row;  // 0: none selected
+    std::string clipboard;
+};
+
+TEST_F(DebugWindowButtons, CtrlCInTheListCopiesTheSelectedValueAsBtn3Does) {
+    DebugWindow.Open();
+    DebugWindow.SetValue(DebugWindow.AddRow("WEPoint"), "5");
+    DebugWindow.SetValue(DebugWindow.AddRow("VDPoint"), "\"abc\"");
+    const CopyKeyCase cases[] = {
+        {"Ctrl+C", {Qt::Key_C, Qt::ControlModifier, "\x03"}, 2, "\"abc\""},
+        {"Ctrl+C on the first row", {Qt::Key_C, Qt::ControlModifier, "\x03"}, 1, "5"},
+        {"Ctrl+Insert", {Qt::Key_Insert, Qt::ControlModifier, ""}, 2, "\"abc\""},
+        {"Ctrl+C without a selection", {Qt::Key_C, Qt::ControlModifier, "\x03"}, 0, "before"},
+        {"C alone", {Qt::Key_C, 0, "c"}, 2, "before"},
+        {"Ctrl+Shift+C", {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, "\x03"}, 2, "before"},
+    };
+    for (const CopyKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platformtest::SetSystemClipboardText("before");
+        DebugWindow.List->SetSelected(c.row > 0 ? DebugWindow.List->Items.Item(c.row - 1) : nullptr);
+        platformtest::UserKeyInList(DebugWindow.List, c.key);
+        EXPECT_EQ(platformtest::SystemClipboardText(), c.clipboard);
+    }
+}
+
+TEST_F(DebugWindowButtons, ToolTipsShowWhileAnotherWindowIsActive) {
+    DebugWindow.Open();
+    std::unique_ptr<TForm> other(new TForm(nullptr));
+    other->SetBounds(400, 300, 200, 100);
+    other->Show();
+    platformtest::ProcessEvents();
+    ASSERT_FALSE(platformtest::WindowActive(DebugWindow.DebugForm));
+    EXPECT_EQ(platformtest::RestingToolTip(DebugWindow.btn3), "Copy to clipboard");
+}
+
+TEST_F(DebugWindowOpen, ScreenReadersGetAFrameANamedListAndEachChangedCell) {
+    DebugWindow.Open();
+    std::int32_t row = DebugWindow.AddRow("WEPoint");
+    EXPECT_EQ(platformtest::AccessibleRole(DebugWindow.DebugForm), "frame");
+    EXPECT_EQ(platformtest::AccessibleName(DebugWindow.DebugForm), "Debug");
+    EXPECT_EQ(platformtest::AccessibleRole(DebugWindow.List), "list");
+    EXPECT_EQ(platformtest::AccessibleName(DebugWindow.List), "Trace points");
+    TData five;
+    SetInteger(five, 5);
+    std::vector<std::string> events = platformtest::AccessibilityEventsDuring([&] {
+        DebugWindow.SetValue(row, "5");
+        DebugWindow.SetType(row, five);
+        DebugWindow.SetCount(row, 1);
+    });
+    EXPECT_EQ(events, (std::vector<std::string>{"name-changed cell 5", "name-changed cell Integer",
+                                                "name-changed cell 1"}));
 }
 
 TEST_F(DebugWindowButtons, Btn3CopiesTheSelectedRowsValueAndNothingWithoutASelection) {

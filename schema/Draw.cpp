@@ -1,0 +1,377 @@
+#include "schema/Draw.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/win32/CodePage.h"
+
+// Last: Graphviz defines TRUE and FALSE as macros.
+#include <graphviz/cgraph.h>
+#include <graphviz/gvc.h>
+
+namespace {
+
+constexpr char FontName[] = "DejaVu Sans";
+constexpr char EventColor[] = "#333333";
+constexpr char DataColor[] = "#2e7d32";
+constexpr std::size_t MaxShownChars = 32;
+
+// ---- Labels ------------------------------------------------------------------------
+
+std::string Html(std::string_view utf8) {
+    std::string out;
+    for (char c : utf8) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// The program's 8-bit text as UTF-8, cut short so that a long value does not
+// widen its box past reading.
+std::string ShownText(const AnsiString& text) {
+    std::string_view bytes = text.view();
+    bool cut = bytes.size() > MaxShownChars;  // one byte a character in the code page
+    std::string out = CodePageToUtf8(bytes.substr(0, cut ? MaxShownChars - 1 : bytes.size()), AnsiCodePage);
+    return cut ? out + "\u2026" : out;
+}
+
+std::string ColorText(std::int64_t value) {
+    if (const char* name = ColorNameOf(value)) return name;
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+    return text;
+}
+
+std::string FontText(const TFontRec& f) {
+    std::string out = ShownText(f.Name) + ", " + std::to_string(f.Size) + " pt";
+    static const char* const styles[] = {"bold", "italic", "underline", "strike-out"};
+    for (int bit = 0; bit < 4; ++bit)
+        if (f.Style & (1 << bit)) (out += ", ") += styles[bit];
+    if (f.Style >> 4) out += ", style " + std::to_string(f.Style);
+    return out + ", " + ColorText(f.Color) + ", charset " + std::to_string(f.CharSet);
+}
+
+bool SameFont(const TFontRec& a, const TFontRec& b) {
+    return a.Name == b.Name && a.Size == b.Size && a.Style == b.Style && a.Color == b.Color && a.CharSet == b.CharSet;
+}
+
+bool IsDefault(const TPropertyInfo& p, const TPropValue& v) {
+    switch (p.Type) {
+        case TPropType::String:
+        case TPropType::Icon:
+            return v.Str == p.Default.Str;
+        case TPropType::Font:
+            return SameFont(v.Font, p.Default.Font);
+        default:
+            return v.Int == p.Default.Int;
+    }
+}
+
+std::string ValueText(TPropType type, const TPropValue& v) {
+    switch (type) {
+        case TPropType::Integer:
+        case TPropType::Byte:
+            return std::to_string(v.Int);
+        case TPropType::Boolean:
+            return v.Int ? "true" : "false";
+        case TPropType::String:
+        case TPropType::Icon:
+            return "\"" + ShownText(v.Str) + "\"";
+        case TPropType::Color:
+            return ColorText(v.Int);
+        case TPropType::Font:
+            return FontText(v.Font);
+    }
+    return {};
+}
+
+// ---- Boxes -------------------------------------------------------------------------
+
+struct TPort {
+    std::string Id;    // for Graphviz
+    std::string Text;  // the port's name in the schema
+    TLinkKind Kind;
+};
+
+// The ports of one element that links use, each side in its class's order.
+struct TBoxPorts {
+    std::set<std::pair<std::size_t, std::uint16_t>> Fields;  // (link field, index)
+    std::set<std::size_t> Handlers;
+};
+
+std::string FieldPortId(const TLinkFieldInfo& field, std::uint16_t index) {
+    return field.CountProperty ? std::string(field.Name) + "[" + std::to_string(index) + "]" : field.Name;
+}
+
+// A class may name a link field and a handler alike; the handler's port
+// then gets a mark, as Graphviz finds ports by name.
+std::string HandlerPortId(const TElementClass& c, const THandlerInfo& handler) {
+    for (const TLinkFieldInfo& f : c.LinkFields)
+        if (std::string_view(f.Name) == handler.Name) return std::string(handler.Name) + "'";
+    return handler.Name;
+}
+
+std::string PortCell(const TPort* port, std::size_t rows, const char* align) {
+    std::string span = rows > 1 ? " ROWSPAN=\"" + std::to_string(rows) + "\"" : "";
+    if (!port) return "<TD" + span + " BGCOLOR=\"white\"></TD>";
+    const char* fill = port->Kind == TLinkKind::Data ? "#e4f2e4" : "#fff4d6";
+    return "<TD PORT=\"" + Html(port->Id) + "\"" + span + " ALIGN=\"" + align + "\" BGCOLOR=\"" + fill + "\">" +
+           Html(port->Text) + "</TD>";
+}
+
+// Handlers on the left, where links arrive; link fields on the right, where
+// they leave. The shorter side's last cell fills the rows the other needs. A
+// port cell on the box's edge takes links from that side; a bare strip
+// below keeps the bottom cells from taking them from underneath.
+std::string PortRows(const std::vector<TPort>& handlers, const std::vector<TPort>& fields) {
+    std::size_t rows = std::max(handlers.size(), fields.size());
+    std::string out;
+    auto cell = [rows](const std::vector<TPort>& side, std::size_t row, const char* align) -> std::string {
+        if (side.empty()) return row == 0 ? PortCell(nullptr, rows, align) : "";
+        if (row + 1 < side.size()) return PortCell(&side[row], 1, align);
+        if (row + 1 == side.size()) return PortCell(&side[row], rows - row, align);
+        return "";
+    };
+    for (std::size_t row = 0; row < rows; ++row)
+        out += "<TR>" + cell(handlers, row, "LEFT") + cell(fields, row, "RIGHT") + "</TR>";
+    return out + "<TR><TD COLSPAN=\"2\" BORDER=\"0\" CELLPADDING=\"0\" HEIGHT=\"2\"></TD></TR>";
+}
+
+// The title: the element's name, its place in creation order and its class.
+std::string BoxLabel(const TSchemaElement& e, std::size_t place, const TBoxPorts& used) {
+    const TElementClass& c = *e.Class;
+    const char* fill = c.Creation == TCreateKind::Plain ? "#e8e8e8" : "#c9dcf2";
+    std::string out = "<TABLE BORDER=\"0\" CELLBORDER=\"1\" CELLSPACING=\"0\" CELLPADDING=\"4\">";
+    out += "<TR><TD COLSPAN=\"2\" BGCOLOR=\"" + std::string(fill) + "\"><B>" + Html(e.Name) +
+           "</B><BR/><FONT POINT-SIZE=\"9\">#" + std::to_string(place) + " \u00B7 " + Html(c.Name) +
+           "</FONT></TD></TR>";
+    std::string values;
+    for (std::size_t i = 0; i < c.Properties.size(); ++i) {
+        const TPropertyInfo& p = c.Properties[i];
+        if (IsDefault(p, e.Values[i])) continue;
+        values += Html(std::string(p.Name) + " = " + ValueText(p.Type, e.Values[i])) + "<BR ALIGN=\"LEFT\"/>";
+    }
+    if (!values.empty())
+        out += "<TR><TD COLSPAN=\"2\" ALIGN=\"LEFT\" BGCOLOR=\"white\"><FONT POINT-SIZE=\"9\">" + values +
+               "</FONT></TD></TR>";
+    std::vector<TPort> handlers, fields;
+    for (std::size_t h : used.Handlers) {
+        const THandlerInfo& handler = c.Handlers[h];
+        handlers.push_back({HandlerPortId(c, handler), handler.Name, handler.Kind});
+    }
+    for (auto [f, index] : used.Fields) {
+        std::string id = FieldPortId(c.LinkFields[f], index);
+        fields.push_back({id, id, c.LinkFields[f].Kind});
+    }
+    if (!handlers.empty() || !fields.empty()) out += PortRows(handlers, fields);
+    return out + "</TABLE>";
+}
+
+// ---- Graphviz ----------------------------------------------------------------------
+
+char* Chars(const std::string& s) { return const_cast<char*>(s.c_str()); }
+char* Chars(const char* s) { return const_cast<char*>(s); }
+
+void Set(void* object, const char* name, const std::string& value) {
+    agsafeset(object, Chars(name), Chars(value), Chars(""));
+}
+
+// Graphviz's own complaints, kept for the caller instead of printed.
+std::string* ErrorSink = nullptr;
+int KeepError(char* message) {
+    if (ErrorSink) *ErrorSink += message;
+    return 0;
+}
+
+class TErrorCapture {
+public:
+    explicit TErrorCapture(std::string& sink)
+        : previousSink_(std::exchange(ErrorSink, &sink)), previousLevel_(agseterr(AGERR)),
+          previousHandler_(agseterrf(&KeepError)) {}
+    ~TErrorCapture() {
+        agseterrf(previousHandler_);
+        agseterr(previousLevel_);
+        ErrorSink = previousSink_;
+    }
+    TErrorCapture(const TErrorCapture&) = delete;
+    TErrorCapture& operator=(const TErrorCapture&) = delete;
+
+private:
+    std::string* previousSink_;
+    agerrlevel_t previousLevel_;
+    agusererrf previousHandler_;
+};
+
+// One Graphviz context for the life of the process: its Pango plugin keeps
+// a pointer to the name of the last font it measured, which belongs to the
+// context, so freeing a context leaves the next drawing reading freed memory.
+GVC_t* Context() {
+    static GVC_t* const gvc = gvContext();
+    return gvc;
+}
+
+// Whether `to` is reachable from `from` along the edges so far.
+bool Reaches(const std::vector<std::vector<std::size_t>>& next, std::size_t from, std::size_t to) {
+    std::vector<bool> seen(next.size());
+    std::vector<std::size_t> stack{from};
+    while (!stack.empty()) {
+        std::size_t at = stack.back();
+        stack.pop_back();
+        if (at == to) return true;
+        if (seen[at]) continue;
+        seen[at] = true;
+        for (std::size_t n : next[at]) stack.push_back(n);
+    }
+    return false;
+}
+
+Agraph_t* BuildGraph(const TSchema& schema) {
+    Agraph_t* g = agopen(Chars(schema.Program), Agdirected, nullptr);
+    Set(g, "rankdir", "LR");
+    Set(g, "bgcolor", "white");
+    Set(g, "pad", "0.2");
+    Set(g, "nodesep", "0.3");
+    Set(g, "ranksep", "0.6");
+    Set(g, "fontname", FontName);
+    Set(g, "fontsize", "14");
+    Set(g, "labelloc", "t");
+    Set(g, "label", schema.Program);
+    // Boxes go into the file in creation order, over the lines.
+    Set(g, "outputorder", "edgesfirst");
+    agattr(g, AGNODE, Chars("shape"), Chars("plaintext"));
+    agattr(g, AGNODE, Chars("margin"), Chars("0"));
+    agattr(g, AGNODE, Chars("fontname"), Chars(FontName));
+    agattr(g, AGNODE, Chars("fontsize"), Chars("10"));
+    Agsym_t* label = agattr(g, AGNODE, Chars("label"), Chars("\\N"));
+    agattr(g, AGEDGE, Chars("arrowsize"), Chars("0.7"));
+    Agsym_t* tailport = agattr(g, AGEDGE, Chars("tailport"), Chars(""));
+    Agsym_t* headport = agattr(g, AGEDGE, Chars("headport"), Chars(""));
+    Agsym_t* style = agattr(g, AGEDGE, Chars("style"), Chars(""));
+    Agsym_t* color = agattr(g, AGEDGE, Chars("color"), Chars(EventColor));
+    Agsym_t* constraint = agattr(g, AGEDGE, Chars("constraint"), Chars("true"));
+
+    const auto& elements = schema.Elements;
+    std::vector<TBoxPorts> used(elements.size());
+    for (const TSchemaLink& link : schema.Links) {
+        const TElementClass& from = *elements[link.From].Class;
+        const TElementClass& to = *elements[link.To].Class;
+        used[link.From].Fields.insert({static_cast<std::size_t>(link.Field - from.LinkFields.data()), link.Index});
+        used[link.To].Handlers.insert(static_cast<std::size_t>(link.Handler - to.Handlers.data()));
+    }
+
+    // Nodes in creation order; the main form and its windows in one cluster.
+    std::vector<Agnode_t*> nodes;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        Agnode_t* n = agnode(g, Chars(elements[i].Name), 1);
+        char* html = agstrdup_html(g, Chars(BoxLabel(elements[i], i + 1, used[i])));
+        agxset(n, label, html);
+        agstrfree(g, html);
+        nodes.push_back(n);
+    }
+    if (!elements.empty() && elements.front().Class->Creation == TCreateKind::MainForm) {
+        const TSchemaElement& form = elements.front();
+        Agraph_t* window = agsubg(g, Chars("cluster_" + form.Name), 1);
+        std::string caption;
+        for (std::size_t i = 0; i < form.Class->Properties.size(); ++i)
+            if (std::string_view(form.Class->Properties[i].Name) == "Caption") caption = ShownText(form.Values[i].Str);
+        Set(window, "label", caption.empty() ? "window" : "window \u201C" + caption + "\u201D");
+        Set(window, "labeljust", "l");
+        Set(window, "fontsize", "11");
+        Set(window, "style", "rounded,filled");
+        Set(window, "color", "#8fa8c8");
+        Set(window, "fillcolor", "#f2f6fb");
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            if (elements[i].Class->Creation != TCreateKind::Plain) agsubnode(window, nodes[i], 1);
+    }
+
+    // Event links rank their ends left to right. A data link runs from the
+    // value output on the provider's left to the data input on the puller's
+    // right, so the puller is ranked before the provider, unless an event
+    // path already leads from the provider to the puller (the paint box that
+    // fires a drawing that pulls its bitmap): that order stays.
+    std::vector<std::vector<std::size_t>> ranked(elements.size());
+    for (const TSchemaLink& link : schema.Links) {
+        if (link.Field->Kind != TLinkKind::Event) continue;
+        Agedge_t* e = agedge(g, nodes[link.From], nodes[link.To], nullptr, 1);
+        agxset(e, tailport, Chars(FieldPortId(*link.Field, link.Index)));
+        agxset(e, headport, Chars(HandlerPortId(*elements[link.To].Class, *link.Handler)));
+        ranked[link.From].push_back(link.To);
+    }
+    for (const TSchemaLink& link : schema.Links) {
+        if (link.Field->Kind != TLinkKind::Data) continue;
+        Agedge_t* e = agedge(g, nodes[link.To], nodes[link.From], nullptr, 1);
+        agxset(e, tailport, Chars(HandlerPortId(*elements[link.To].Class, *link.Handler)));
+        agxset(e, headport, Chars(FieldPortId(*link.Field, link.Index)));
+        agxset(e, style, Chars("dashed"));
+        agxset(e, color, Chars(DataColor));
+        agxset(e, constraint, Chars("false"));
+        if (link.From != link.To && !Reaches(ranked, link.To, link.From)) {
+            Agedge_t* order = agedge(g, nodes[link.From], nodes[link.To], nullptr, 1);
+            agxset(order, style, Chars("invis"));
+            ranked[link.From].push_back(link.To);
+        }
+    }
+    return g;
+}
+
+}  // namespace
+
+std::optional<TPictureFormat> PictureFormatOf(std::string_view path) {
+    auto endsWith = [path](std::string_view tail) {
+        if (path.size() <= tail.size()) return false;
+        for (std::size_t i = 0; i < tail.size(); ++i) {
+            char c = path[path.size() - tail.size() + i];
+            if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != tail[i]) return false;
+        }
+        return true;
+    };
+    if (endsWith(".svg")) return TPictureFormat::Svg;
+    if (endsWith(".png")) return TPictureFormat::Png;
+    if (endsWith(".dot") || endsWith(".gv")) return TPictureFormat::Dot;
+    return std::nullopt;
+}
+
+TPicture DrawSchema(const TSchema& schema, TPictureFormat format) {
+    TPicture picture;
+    TErrorCapture capture(picture.Error);
+    GVC_t* gvc = Context();
+    Agraph_t* g = BuildGraph(schema);
+    char* data = nullptr;
+    unsigned length = 0;
+    bool laidOut = false;
+    if (format == TPictureFormat::Dot) {
+        // The graph as Graphviz reads it, written without laying it out.
+        char* text = nullptr;
+        std::size_t size = 0;
+        FILE* stream = open_memstream(&text, &size);
+        bool written = stream && agwrite(g, stream) == 0;
+        if (stream && std::fclose(stream) != 0) written = false;
+        if (written) picture.Data.assign(text, size);
+        else if (picture.Error.empty()) picture.Error = "Graphviz could not write the graph";
+        std::free(text);
+    } else if (gvLayout(gvc, g, "dot") != 0) {
+        if (picture.Error.empty()) picture.Error = "Graphviz could not lay the graph out";
+    } else {
+        laidOut = true;
+        const char* renderer = format == TPictureFormat::Svg ? "svg" : "png";
+        if (gvRenderData(gvc, g, renderer, &data, &length) != 0 && picture.Error.empty())
+            picture.Error = std::string("Graphviz has no ") + renderer + " renderer";
+    }
+    if (data) {
+        if (picture.Error.empty()) picture.Data.assign(data, length);
+        gvFreeRenderData(data);
+    }
+    if (laidOut) gvFreeLayout(gvc, g);
+    agclose(g);
+    if (!picture.Error.empty()) picture.Data.clear();
+    return picture;
+}

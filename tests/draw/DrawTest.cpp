@@ -1,0 +1,476 @@
+// Pictures of schemas, read back from the SVG as XML: one box per element
+// in creation order titled with its name and class, one edge per link from
+// port to port, data edges dashed the way the data goes, the main form and
+// its windows in one cluster, the values that differ from the defaults.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "elements/ElementClass.h"
+#include "platform/vcl/Classes.h"
+#include "schema/Draw.h"
+#include "schema/Schema.h"
+#include "tests/draw/SvgPicture.h"
+
+// Last: Graphviz defines TRUE and FALSE as macros.
+#include <graphviz/cgraph.h>
+
+namespace {
+
+using drawtest::ReadSvg;
+using drawtest::TBounds;
+using drawtest::TSvgGroup;
+using drawtest::TSvgPicture;
+
+const std::string SourceDir = ZELMO_SOURCE_DIR;
+
+std::string ErrorList(const TSchemaResult& result) {
+    std::string out;
+    for (const TSchemaError& error : result.Errors) out += FormatSchemaError("schema", error) + "\n";
+    return out;
+}
+
+// The test program's schema and every example, so that a new example is
+// drawn here without being named.
+std::vector<std::string> SchemaFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(SourceDir + "/examples"))
+        if (entry.path().extension() == ".toml") files.push_back("examples/" + entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    files.insert(files.begin(), "app/SimpleForm_41FA770.toml");
+    return files;
+}
+
+std::string FieldPort(const TSchemaLink& link) {
+    std::string port = link.Field->Name;
+    return link.Field->CountProperty ? port + "[" + std::to_string(link.Index) + "]" : port;
+}
+
+// An edge's title, "Tail:Port->Head:Port": for an event link from its link
+// field to its handler, for a data link from the value output to the data
+// input.
+std::string EdgeTitle(const TSchema& schema, const TSchemaLink& link) {
+    std::string from = schema.Elements[link.From].Name + ":" + FieldPort(link);
+    std::string to = schema.Elements[link.To].Name + ":" + link.Handler->Name;
+    return link.Field->Kind == TLinkKind::Event ? from + "->" + to : to + "->" + from;
+}
+
+struct TEnds {
+    std::string Tail, TailPort, Head, HeadPort;
+};
+
+TEnds EndsOf(const std::string& title) {
+    TEnds ends;
+    std::size_t arrow = title.find("->");
+    auto split = [](const std::string& end, std::string& node, std::string& port) {
+        std::size_t colon = end.find(':');
+        node = end.substr(0, colon);
+        port = colon == std::string::npos ? "" : end.substr(colon + 1);
+    };
+    split(title.substr(0, arrow), ends.Tail, ends.TailPort);
+    split(title.substr(arrow + 2), ends.Head, ends.HeadPort);
+    return ends;
+}
+
+// Property lines of a box, and nothing else of its texts.
+std::vector<std::string> ValueLines(const TSvgGroup& node) {
+    std::vector<std::string> lines;
+    for (const auto& text : node.Texts)
+        if (text.Text.find(" = ") != std::string::npos) lines.push_back(text.Text);
+    return lines;
+}
+
+std::string Texts(const TSvgGroup& node) {
+    std::string out;
+    for (const auto& text : node.Texts) out += "[" + text.Text + "]";
+    return out;
+}
+
+// ---- Every schema of the project ---------------------------------------------------
+
+class SchemaPicture : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        result = ReadSchemaFile(SourceDir + "/" + GetParam());
+        ASSERT_EQ(ErrorList(result), "");
+        TPicture picture = DrawSchema(result.Schema, TPictureFormat::Svg);
+        ASSERT_EQ(picture.Error, "");
+        svg = picture.Data;
+        drawn = ReadSvg(svg);
+        ASSERT_EQ(drawn.Error, "");
+    }
+
+    const TSchema& Schema() const { return result.Schema; }
+
+    TSchemaResult result;
+    std::string svg;
+    TSvgPicture drawn;
+};
+
+TEST_P(SchemaPicture, HasOneBoxPerElementInCreationOrderTitledWithItsNameAndClass) {
+    ASSERT_EQ(drawn.Nodes.size(), Schema().Elements.size());
+    for (std::size_t i = 0; i < Schema().Elements.size(); ++i) {
+        const TSchemaElement& e = Schema().Elements[i];
+        const TSvgGroup& node = drawn.Nodes[i];
+        EXPECT_EQ(node.Title, e.Name);
+        EXPECT_TRUE(node.HasText(e.Name)) << Texts(node);
+        EXPECT_TRUE(node.HasText("#" + std::to_string(i + 1) + " \u00B7 " + e.Class->Name)) << Texts(node);
+    }
+}
+
+TEST_P(SchemaPicture, HasOneEdgePerLinkTitledWithItsPorts) {
+    std::multiset<std::string> expected, titles;
+    for (const TSchemaLink& link : Schema().Links) expected.insert(EdgeTitle(Schema(), link));
+    for (const TSvgGroup& edge : drawn.Edges) titles.insert(edge.Title);
+    EXPECT_EQ(titles, expected);
+    // Each port a link uses is shown once in its box, by its name.
+    for (const TSvgGroup& edge : drawn.Edges) {
+        TEnds ends = EndsOf(edge.Title);
+        const TSvgGroup* tail = drawn.Node(ends.Tail);
+        const TSvgGroup* head = drawn.Node(ends.Head);
+        ASSERT_TRUE(tail && head) << edge.Title;
+        EXPECT_TRUE(tail->HasText(ends.TailPort)) << edge.Title << " " << Texts(*tail);
+        EXPECT_TRUE(head->HasText(ends.HeadPort)) << edge.Title << " " << Texts(*head);
+    }
+}
+
+// Links leave from link fields on a box's right side and reach handlers on
+// its left side, at their port's row. So an event edge runs from the right
+// of its tail to the left of its head, and a data edge, drawn from the value
+// output to the data input, from the left of its tail to the right of its
+// head.
+TEST_P(SchemaPicture, DrawsEventsSolidAndDataDashedFromPortToPort) {
+    std::map<std::string, TLinkKind> kinds;
+    for (const TSchemaLink& link : Schema().Links) kinds[EdgeTitle(Schema(), link)] = link.Field->Kind;
+    constexpr double Near = 1.0;
+    for (const TSvgGroup& edge : drawn.Edges) {
+        SCOPED_TRACE(edge.Title);
+        ASSERT_TRUE(kinds.count(edge.Title));
+        bool data = kinds[edge.Title] == TLinkKind::Data;
+        EXPECT_EQ(edge.Dashes.empty(), !data);
+        TEnds ends = EndsOf(edge.Title);
+        const TSvgGroup& tail = *drawn.Node(ends.Tail);
+        const TSvgGroup& head = *drawn.Node(ends.Head);
+        double tailSide = data ? tail.Bounds.MinX : tail.Bounds.MaxX;
+        double headSide = data ? head.Bounds.MaxX : head.Bounds.MinX;
+        EXPECT_NEAR(edge.LineStart.X, tailSide, Near);
+        ASSERT_FALSE(edge.Arrow.Empty);
+        // The arrowhead's tip touches the head's side, the rest lies outside.
+        EXPECT_NEAR(edge.ArrowTip.X, headSide, Near);
+        EXPECT_NEAR(data ? edge.Arrow.MinX : edge.Arrow.MaxX, headSide, Near);
+        // At the port's row: its text sits about 4 below the row's middle.
+        const auto* tailPort = tail.FindText(ends.TailPort);
+        const auto* headPort = head.FindText(ends.HeadPort);
+        ASSERT_TRUE(tailPort && headPort);
+        EXPECT_NEAR(edge.LineStart.Y, tailPort->At.Y - 4, 3);
+        EXPECT_NEAR(edge.ArrowTip.Y, headPort->At.Y - 4, 3);
+    }
+}
+
+TEST_P(SchemaPicture, GroupsTheMainFormAndItsWindowsInOneCluster) {
+    ASSERT_EQ(drawn.Clusters.size(), 1u);
+    const TSvgGroup& window = drawn.Clusters[0];
+    EXPECT_EQ(window.Title, "cluster_" + Schema().Elements.front().Name);
+    for (std::size_t i = 0; i < Schema().Elements.size(); ++i) {
+        const TSchemaElement& e = Schema().Elements[i];
+        SCOPED_TRACE(e.Name);
+        bool member = e.Class->Creation != TCreateKind::Plain;
+        EXPECT_EQ(window.Bounds.Contains(drawn.Nodes[i].Bounds), member);
+        if (!member) {
+            EXPECT_FALSE(window.Bounds.Overlaps(drawn.Nodes[i].Bounds));
+        }
+    }
+}
+
+TEST_P(SchemaPicture, IsTheSameEveryTimeInEveryFormat) {
+    EXPECT_TRUE(DrawSchema(Schema(), TPictureFormat::Svg).Data == svg);
+    TPicture png = DrawSchema(Schema(), TPictureFormat::Png);
+    ASSERT_EQ(png.Error, "");
+    EXPECT_EQ(png.Data.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    EXPECT_TRUE(DrawSchema(Schema(), TPictureFormat::Png).Data == png.Data);
+    TPicture dot = DrawSchema(Schema(), TPictureFormat::Dot);
+    ASSERT_EQ(dot.Error, "");
+    EXPECT_TRUE(DrawSchema(Schema(), TPictureFormat::Dot).Data == dot.Data);
+}
+
+// An attribute that the file does not declare reads as empty.
+std::string Attribute(void* object, const char* name) {
+    const char* value = agget(object, const_cast<char*>(name));
+    return value ? value : "";
+}
+
+// The DOT text is the graph before layout, and Graphviz reads it back with
+// every element and link.
+TEST_P(SchemaPicture, WritesDotThatGraphvizReadsBack) {
+    TPicture dot = DrawSchema(Schema(), TPictureFormat::Dot);
+    ASSERT_EQ(dot.Error, "");
+    EXPECT_EQ(dot.Data.find("pos="), std::string::npos);
+    Agraph_t* g = agmemread(dot.Data.c_str());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(agnameof(g), Schema().Program);
+    EXPECT_EQ(static_cast<std::size_t>(agnnodes(g)), Schema().Elements.size());
+    std::multiset<std::string> expected, titles;
+    for (const TSchemaLink& link : Schema().Links) expected.insert(EdgeTitle(Schema(), link));
+    for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n))
+        for (Agedge_t* e = agfstout(g, n); e; e = agnxtout(g, e)) {
+            if (Attribute(e, "style") == "invis") continue;  // orders ranks only
+            titles.insert(std::string(agnameof(agtail(e))) + ":" + Attribute(e, "tailport") + "->" +
+                          agnameof(aghead(e)) + ":" + Attribute(e, "headport"));
+        }
+    EXPECT_EQ(titles, expected);
+    agclose(g);
+}
+
+INSTANTIATE_TEST_SUITE_P(Draw, SchemaPicture, testing::ValuesIn(SchemaFiles()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = std::filesystem::path(info.param).stem().string();
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
+
+// ---- What a box lists --------------------------------------------------------------
+
+struct TShownValues {
+    const char* Schema;
+    const char* Element;
+    std::vector<std::string> Lines;  // all its value lines, in the class's order
+};
+
+void PrintTo(const TShownValues& c, std::ostream* out) { *out << c.Schema << " " << c.Element; }
+
+const std::vector<TShownValues> ShownValues = {
+    // The test program's schema gives every value; only those that differ
+    // from the class's defaults are shown.
+    {"app/SimpleForm_41FA770.toml", "MainForm", {"Caption = \"Test PaintBoxVCL\""}},
+    {"app/SimpleForm_41FA770.toml",
+     "PaintBoxVCL_2",
+     {"Left = 40", "Top = 30", "Width = 290", "Height = 200", "AnchorRight = true", "AnchorBottom = true",
+      "ClearColor = clSkyBlue"}},
+    {"app/SimpleForm_41FA770.toml",
+     "Img_Text_6",
+     {"X = 25", "Y = 50", "Font = Arial Black, 24 pt, bold, clYellow, charset 204", "Text = \"Zelmo VCL!\""}},
+    {"app/SimpleForm_41FA770.toml", "Hub_7", {}},
+    {"app/SimpleForm_41FA770.toml", "Debug_8", {"PointName1 = \"WEPoint\"", "PointName2 = \"VDPoint\""}},
+    // Its Height = 300 is the default.
+    {"examples/shapes.toml",
+     "MainForm",
+     {"Width = 380", "MaxHeight = 360", "MaxWidth = 480",
+      "MinHeight = 260", "MinWidth = 320", "FormColor = clSilver", "Caption = \"Zelmo Shapes\"",
+      "IconHandle = \"SHAPES\""}},
+    {"examples/shapes.toml", "Steps", {"OutCount = 4"}},
+};
+
+class BoxValues : public testing::TestWithParam<TShownValues> {};
+
+TEST_P(BoxValues, AreThoseThatDifferFromTheDefaults) {
+    const TShownValues& c = GetParam();
+    TSchemaResult result = ReadSchemaFile(SourceDir + "/" + c.Schema);
+    ASSERT_EQ(ErrorList(result), "");
+    TSvgPicture drawn = ReadSvg(DrawSchema(result.Schema, TPictureFormat::Svg).Data);
+    const TSvgGroup* node = drawn.Node(c.Element);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(ValueLines(*node), c.Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Draw, BoxValues, testing::ValuesIn(ShownValues));
+
+// Odd values, ports of an array that links use in part, a link of an
+// element to itself, and an element without links.
+class OddSchemaPicture : public testing::Test {
+protected:
+    void SetUp() override {
+        result = ReadSchema(
+            "[program]\n"
+            "name = \"Odd\"\n"
+            "[[element]]\n"
+            "name = \"MainForm\"\n"
+            "class = \"SimpleForm\"\n"
+            "Caption = \"Окно <1> & \\\"2\\\"\"\n"
+            "Visible = false\n"
+            "FormColor = 0x00102030\n"
+            "Hint = \"a hint that is far too long to be shown whole in a box\"\n"
+            "IconHandle = \"\"\n"
+            "[[element]]\n"
+            "name = \"Steps\"\n"
+            "class = \"Hub\"\n"
+            "OutCount = 3\n"
+            "[[element]]\n"
+            "name = \"First\"\n"
+            "class = \"Img_Text\"\n"
+            "Font = { Name = \"Courier New\", Size = 10, Style = 3, Color = \"clRed\", CharSet = 204 }\n"
+            "Text = \"12345678901234567890123456789012\"\n"
+            "[[element]]\n"
+            "name = \"Third\"\n"
+            "class = \"Img_Text\"\n"
+            "[[element]]\n"
+            "name = \"Loop\"\n"
+            "class = \"PointXY\"\n"
+            "[[element]]\n"
+            "name = \"Alone\"\n"
+            "class = \"Debug\"\n"
+            "[[link]]\n"
+            "from = \"Steps.OnEvent[2]\"\n"
+            "to = \"Third.Draw\"\n"
+            "[[link]]\n"
+            "from = \"Steps.OnEvent[0]\"\n"
+            "to = \"First.Draw\"\n"
+            "[[link]]\n"
+            "from = \"Loop.X\"\n"
+            "to = \"Loop.Point\"\n",
+            ".");
+        ASSERT_EQ(ErrorList(result), "");
+        TPicture picture = DrawSchema(result.Schema, TPictureFormat::Svg);
+        ASSERT_EQ(picture.Error, "");
+        drawn = ReadSvg(picture.Data);
+        ASSERT_EQ(drawn.Error, "");
+    }
+
+    const TSvgGroup& Node(const char* name) {
+        const TSvgGroup* node = drawn.Node(name);
+        EXPECT_NE(node, nullptr) << name;
+        static const TSvgGroup none;
+        return node ? *node : none;
+    }
+
+    TSchemaResult result;
+    TSvgPicture drawn;
+};
+
+TEST_F(OddSchemaPicture, ShowsValuesAsTheyAreWrittenCuttingLongText) {
+    EXPECT_EQ(ValueLines(Node("MainForm")),
+              (std::vector<std::string>{"FormColor = 0x00102030", "Visible = false",
+                                        "Hint = \"a hint that is far too long to \u2026\"",
+                                        "Caption = \"Окно <1> & \"2\"\"", "IconHandle = \"\""}));
+    // Exactly 32 characters still fit.
+    EXPECT_EQ(ValueLines(Node("First")),
+              (std::vector<std::string>{"Font = Courier New, 10 pt, bold, italic, clRed, charset 204",
+                                        "Text = \"12345678901234567890123456789012\""}));
+    EXPECT_EQ(ValueLines(Node("Third")), std::vector<std::string>{});
+}
+
+TEST_F(OddSchemaPicture, ShowsOnlyThePortsThatLinksUse) {
+    const TSvgGroup& steps = Node("Steps");
+    const auto* first = steps.FindText("OnEvent[0]");
+    const auto* third = steps.FindText("OnEvent[2]");
+    ASSERT_TRUE(first && third) << Texts(steps);
+    EXPECT_FALSE(steps.HasText("OnEvent[1]"));
+    EXPECT_LT(first->At.Y, third->At.Y);  // in index order, top down
+    EXPECT_FALSE(steps.HasText("Fire"));
+    // No links, no ports, no values other than the defaults: the title alone.
+    EXPECT_EQ(Texts(Node("Alone")), "[Alone][#6 \u00B7 Debug]");
+}
+
+TEST_F(OddSchemaPicture, DrawsALinkOfAnElementToItself) {
+    std::vector<std::string> titles;
+    for (const TSvgGroup& edge : drawn.Edges) titles.push_back(edge.Title);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Loop:Point->Loop:X", "Steps:OnEvent[0]->First:Draw",
+                                                "Steps:OnEvent[2]->Third:Draw"}));
+    ASSERT_EQ(drawn.Edges.size(), 3u);
+    for (const TSvgGroup& edge : drawn.Edges)
+        if (edge.Title.starts_with("Loop")) {
+            EXPECT_FALSE(edge.Dashes.empty());
+        }
+}
+
+TEST_F(OddSchemaPicture, ClusterHoldsTheMainFormAloneWhenThereAreNoWindows) {
+    ASSERT_EQ(drawn.Clusters.size(), 1u);
+    EXPECT_TRUE(drawn.Clusters[0].Bounds.Contains(Node("MainForm").Bounds));
+    EXPECT_TRUE(drawn.Clusters[0].HasText("window \u201CОкно <1> & \"2\"\u201D")) << Texts(drawn.Clusters[0]);
+    for (const char* other : {"Steps", "First", "Third", "Loop", "Alone"})
+        EXPECT_FALSE(drawn.Clusters[0].Bounds.Overlaps(Node(other).Bounds)) << other;
+}
+
+// ---- A class that names a data input and a value output alike -------------------
+
+class TEcho : public TObject {
+public:
+    TPointLink ValueLink;
+    void Value(TData&, std::uint16_t) {}
+};
+
+[[maybe_unused]] const TElementClass& EchoClass = RegisterElementClass(
+    TClassBuilder<TEcho>("Echo", "TEcho", "tests/draw/DrawTest.cpp", TCreateKind::Plain)
+        .Input<&TEcho::ValueLink>("Value", "ValueLink")
+        .Value<&TEcho::Value>("Value")
+        .Done());
+
+TEST(DrawPorts, KeepALinkFieldAndAHandlerOfOneNameApart) {
+    TSchemaResult result = ReadSchema(
+        "[program]\nname = \"Echoes\"\n"
+        "[[element]]\nname = \"MainForm\"\nclass = \"SimpleForm\"\n"
+        "[[element]]\nname = \"A\"\nclass = \"Echo\"\n"
+        "[[element]]\nname = \"B\"\nclass = \"Echo\"\n"
+        "[[link]]\nfrom = \"A.Value\"\nto = \"B.Value\"\n"
+        "[[link]]\nfrom = \"B.Value\"\nto = \"A.Value\"\n",
+        ".");
+    ASSERT_EQ(ErrorList(result), "");
+    TSvgPicture drawn = ReadSvg(DrawSchema(result.Schema, TPictureFormat::Svg).Data);
+    ASSERT_EQ(drawn.Error, "");
+    std::vector<std::string> titles;
+    for (const TSvgGroup& edge : drawn.Edges) titles.push_back(edge.Title);
+    std::sort(titles.begin(), titles.end());
+    // The handler's port carries a mark; both show the name alone.
+    EXPECT_EQ(titles, (std::vector<std::string>{"A:Value'->B:Value", "B:Value'->A:Value"}));
+    for (const char* name : {"A", "B"}) {
+        const TSvgGroup* node = drawn.Node(name);
+        ASSERT_NE(node, nullptr);
+        auto named = [](const auto& text) { return text.Text == "Value"; };
+        EXPECT_EQ(std::count_if(node->Texts.begin(), node->Texts.end(), named), 2);
+    }
+}
+
+// Names of elements that are words of the DOT language stay names.
+TEST(DrawDot, QuotesNamesThatAreWordsOfTheDotLanguage) {
+    TSchemaResult result = ReadSchema(
+        "[program]\nname = \"strict\"\n"
+        "[[element]]\nname = \"MainForm\"\nclass = \"SimpleForm\"\n"
+        "[[element]]\nname = \"node\"\nclass = \"Hub\"\n"
+        "[[element]]\nname = \"edge\"\nclass = \"Hub\"\n"
+        "[[element]]\nname = \"graph\"\nclass = \"PointXY\"\n"
+        "[[element]]\nname = \"subgraph\"\nclass = \"PointXY\"\n"
+        "[[link]]\nfrom = \"node.OnEvent[0]\"\nto = \"edge.Fire\"\n"
+        "[[link]]\nfrom = \"subgraph.X\"\nto = \"graph.Point\"\n",
+        ".");
+    ASSERT_EQ(ErrorList(result), "");
+    TPicture dot = DrawSchema(result.Schema, TPictureFormat::Dot);
+    ASSERT_EQ(dot.Error, "");
+    Agraph_t* g = agmemread(dot.Data.c_str());
+    ASSERT_NE(g, nullptr) << dot.Data;
+    EXPECT_EQ(std::string(agnameof(g)), "strict");
+    EXPECT_FALSE(agisstrict(g));
+    for (const char* name : {"MainForm", "node", "edge", "graph", "subgraph"})
+        EXPECT_NE(agnode(g, const_cast<char*>(name), 0), nullptr) << name;
+    EXPECT_EQ(agnnodes(g), 5);
+    agclose(g);
+    TSvgPicture drawn = ReadSvg(DrawSchema(result.Schema, TPictureFormat::Svg).Data);
+    std::vector<std::string> titles;
+    for (const TSvgGroup& edge : drawn.Edges) titles.push_back(edge.Title);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"graph:Point->subgraph:X", "node:OnEvent[0]->edge:Fire"}));
+}
+
+// ---- Output formats by name ----------------------------------------------------
+
+TEST(PictureFormat, IsNamedByTheExtension) {
+    struct TCase {
+        const char* Path;
+        std::optional<TPictureFormat> Format;
+    };
+    const TCase cases[] = {
+        {"schema.svg", TPictureFormat::Svg}, {"out/Schema.SVG", TPictureFormat::Svg},
+        {"a.png", TPictureFormat::Png},      {"a.dot", TPictureFormat::Dot},
+        {"a.gv", TPictureFormat::Dot},       {"a.svg.txt", std::nullopt},
+        {"a.pdf", std::nullopt},             {"svg", std::nullopt},
+        {".svg", std::nullopt},              {"picture.svg/", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(PictureFormatOf(c.Path), c.Format) << c.Path;
+}
+
+}  // namespace
