@@ -69,8 +69,8 @@ void TZEPaintBoxVCL::Init() {
     control->TControl::OnClick = MethodOf<&TZEPaintBoxVCL::ControlClickHandler>(this);
     control->OnPaint = MethodOf<&TZEPaintBoxVCL::PaintHandler>(this);
     control->OnEraseBkgnd = MethodOf<&TZEPaintBoxVCL::EraseHandler>(this);
-    control->OnMouseEnter = MethodOf<&TZEPaintBoxVCL::EnterHandler>(this);
-    control->OnMouseLeave = MethodOf<&TZEPaintBoxVCL::LeaveHandler>(this);
+    control->OnMouseEnter = MethodOf<&TZEPaintBoxVCL::BoxEnterHandler>(this);
+    control->OnMouseLeave = MethodOf<&TZEPaintBoxVCL::BoxLeaveHandler>(this);
     control->OnResize = MethodOf<&TZEPaintBoxVCL::SizeHandler>(this);
 }
 
@@ -91,8 +91,8 @@ void TZEPaintBoxVCL::Clear() {
 }
 
 void TZEPaintBoxVCL::EraseHandler(TObject*) {}
-void TZEPaintBoxVCL::EnterHandler(TObject*) { SendNull(OnMouseEnter); }
-void TZEPaintBoxVCL::LeaveHandler(TObject*) { SendNull(OnMouseLeave); }
+void TZEPaintBoxVCL::BoxEnterHandler(TObject*) { SendNull(OnMouseEnter); }
+void TZEPaintBoxVCL::BoxLeaveHandler(TObject*) { SendNull(OnMouseLeave); }
 
 void TZEPaintBoxVCL::SizeHandler(TObject*) {
     bitmap->SetWidth(control->Width());

@@ -47,8 +47,9 @@ public:
 
     void PaintHandler(TObject* Sender);
     void EraseHandler(TObject* Sender);
-    void EnterHandler(TObject* Sender);
-    void LeaveHandler(TObject* Sender);
+    // Not EnterHandler and ExitHandler: those are the base's focus handlers.
+    void BoxEnterHandler(TObject* Sender);
+    void BoxLeaveHandler(TObject* Sender);
     void SizeHandler(TObject* Sender);
     void ControlClickHandler(TObject* Sender);
     void Clear();

@@ -277,7 +277,14 @@ TEST_P(BoxValues, AreThoseThatDifferFromTheDefaults) {
     EXPECT_EQ(ValueLines(*node), c.Lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Draw, BoxValues, testing::ValuesIn(ShownValues));
+INSTANTIATE_TEST_SUITE_P(Draw, BoxValues, testing::ValuesIn(ShownValues),
+                         [](const testing::TestParamInfo<TShownValues>& info) {
+                             // The schema's file name and the element's: shapes_MainForm.
+                             std::string name = std::filesystem::path(info.param.Schema).stem().string() + "_" +
+                                                info.param.Element;
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
 
 // Odd values, ports of an array that links use in part, a link of an
 // element to itself, and an element without links.

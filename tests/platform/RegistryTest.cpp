@@ -648,7 +648,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  SQLITE_OK);
                        sqlite3_close(db);
                        return ReadFile(store);
-                   }}));
+                   }}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 // A file that must come through unchanged: its bytes, or none when it must
 // not come to exist.
@@ -745,7 +746,8 @@ INSTANTIATE_TEST_SUITE_P(
                            chmod(directory.c_str(), 0500);
                            setenv("ZELMO_REGISTRY", (directory + "/registry.sqlite3").c_str(), 1);
                            return Kept{directory + "/registry.sqlite3", std::nullopt};
-                       }}));
+                       }}),
+    [](const testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 
 struct LimitCase {
     const char* name;

@@ -178,6 +178,19 @@ TEST_F(PaintBox, KeepWindowProcFiresEntryOnce) {
     EXPECT_EQ(Journal, (std::vector<std::string>{"enter null"}));
 }
 
+// The base's focus handlers stay the base's: a focus entry or exit is no
+// mouse entry or exit.
+TEST_F(PaintBox, FocusHandlersAreTheBasesOwn) {
+    MakeForm();
+    MakePaintBox();
+    Watch(paintBox->OnMouseEnter, "enter");
+    Watch(paintBox->OnMouseLeave, "leave");
+    TWinVCL* base = paintBox;
+    base->EnterHandler(paintBox->control);
+    base->ExitHandler(paintBox->control);
+    EXPECT_TRUE(Journal.empty()) << Journal.front();
+}
+
 TEST_F(PaintBox, FollowsTheWindowsSizeOnEverySizeMessage) {
     MakeForm();
     MakePaintBox();
