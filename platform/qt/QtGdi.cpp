@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -89,6 +90,49 @@ HandleTable<GdiObject>& GdiObjects() {
     return table;
 }
 constexpr HGDIOBJ ObjectBase = 0x40000000;
+
+// Every device context, so that an object deleted while one of them holds
+// it can wait for its last one.
+std::vector<HDC>& LiveDCs() {
+    static std::vector<HDC> dcs;
+    return dcs;
+}
+
+HDC AddDC(DeviceContext context) {
+    HDC dc = DeviceContexts().Add(std::move(context));
+    LiveDCs().push_back(dc);
+    return dc;
+}
+
+void RemoveDC(HDC dc) {
+    DeviceContexts().Remove(dc);
+    auto& dcs = LiveDCs();
+    dcs.erase(std::remove(dcs.begin(), dcs.end(), dc), dcs.end());
+}
+
+// Pens and brushes deleted while selected: as on Windows they draw on until
+// no device context holds them (a saved state counts), then go.
+std::vector<HGDIOBJ>& DoomedObjects() {
+    static std::vector<HGDIOBJ> objects;
+    return objects;
+}
+
+bool Holds(const Selection& selection, HGDIOBJ object) {
+    return selection.pen == object || selection.brush == object || selection.font == object;
+}
+
+bool IsHeld(HGDIOBJ object) {
+    for (HDC dc : LiveDCs()) {
+        DeviceContext* context = DeviceContexts().Find(dc);
+        if (!context) continue;
+        if (Holds(context->selection, object)) return true;
+        for (const DeviceContext::Saved& saved : context->saved)
+            if (Holds(saved.selection, object)) return true;
+    }
+    return false;
+}
+
+void DeleteReleasedObjects();
 
 int screenDpiX = -1;
 int screenDpiY = -1;
@@ -178,6 +222,18 @@ GdiObject* FindObject(HGDIOBJ object) {
     return object > ObjectBase ? GdiObjects().Find(object - ObjectBase) : nullptr;
 }
 
+void DeleteReleasedObjects() {
+    auto& doomed = DoomedObjects();
+    for (auto it = doomed.begin(); it != doomed.end();) {
+        if (IsHeld(*it)) {
+            ++it;
+            continue;
+        }
+        GdiObjects().Remove(*it - ObjectBase);
+        it = doomed.erase(it);
+    }
+}
+
 // The selected object of a kind, or the stock default when the selected one
 // has been deleted meanwhile.
 GdiObject* Selected(HGDIOBJ object, GdiObject::Kind kind) {
@@ -193,22 +249,29 @@ GdiObject* Selected(HGDIOBJ object, GdiObject::Kind kind) {
 bool IsNullPen(const GdiObject* pen) { return !pen || pen->style == PS_NULL; }
 bool IsNullBrush(const GdiObject* brush) { return !brush || brush->style == 1; }
 
+// Styled lines only at one pixel, as on Windows; wider ones are solid.
+bool IsStyled(const GdiObject* pen) {
+    return pen->width <= 1 && pen->style >= PS_DASH && pen->style <= PS_DASHDOTDOT;
+}
+
 const QPen& PenOf(GdiObject* pen) {
     if (!pen->made) {
-        // Wide pens are round at joints and ends; styled lines only at one
-        // pixel, wider ones are solid.
+        // Wide pens are round at joints and ends.
         int width = pen->width <= 1 ? 1 : pen->width;
-        Qt::PenStyle style = Qt::SolidLine;
-        if (width == 1) {
+        pen->pen = QPen(QBrush(ColorFromColorRef(pen->color)), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (IsStyled(pen)) {
+            // Windows' own lengths in pixels, on and off; flat ends keep a
+            // dash to its length.
+            QList<qreal> pattern;
             switch (pen->style) {
-            case PS_DASH: style = Qt::DashLine; break;
-            case PS_DOT: style = Qt::DotLine; break;
-            case PS_DASHDOT: style = Qt::DashDotLine; break;
-            case PS_DASHDOTDOT: style = Qt::DashDotDotLine; break;
-            default: break;
+            case PS_DASH: pattern = {18, 6}; break;
+            case PS_DOT: pattern = {3, 3}; break;
+            case PS_DASHDOT: pattern = {9, 6, 3, 6}; break;
+            default: pattern = {9, 3, 3, 3, 3, 3}; break;
             }
+            pen->pen.setCapStyle(Qt::FlatCap);
+            pen->pen.setDashPattern(pattern);
         }
-        pen->pen = QPen(QBrush(ColorFromColorRef(pen->color)), width, style, Qt::RoundCap, Qt::RoundJoin);
         pen->made = true;
     }
     return pen->pen;
@@ -273,7 +336,7 @@ int ScreenDpi(int overridden, qreal fromToolkit) {
 }  // namespace
 
 HDC CreatePainterDC(QPainter* painter, HWND window, int dpiX, int dpiY) {
-    HDC dc = DeviceContexts().Add({painter, window, dpiX, dpiY, false, {}, {}});
+    HDC dc = AddDC({painter, window, dpiX, dpiY, false, {}, {}});
     if (window) PaintingWindows().push_back({window, painter});
     return dc;
 }
@@ -287,7 +350,8 @@ void DestroyDC(HDC dc) {
                                [&](const Painting& p) { return p.window == context->window; });
         if (it != painting.end()) painting.erase(it);
     }
-    DeviceContexts().Remove(dc);
+    RemoveDC(dc);
+    DeleteReleasedObjects();
 }
 
 void PaintWindowLayers(HWND window, QPainter& painter) {
@@ -311,6 +375,7 @@ void SetDCPainter(HDC dc, QPainter* painter) {
         context->painter = painter;
         context->origin = {};
         context->saved.clear();
+        DeleteReleasedObjects();
     }
 }
 
@@ -372,7 +437,7 @@ void ShowLayer(HWND window, QImage image) {
 }  // namespace
 
 HDC GetDC(HWND window) {
-    if (window == 0) return DeviceContexts().Add({nullptr, 0, 0, 0, true, {}, {}});
+    if (window == 0) return AddDC({nullptr, 0, 0, 0, true, {}, {}});
     if (!IsWindow(window)) return 0;
     std::shared_ptr<WindowLayer> layer;
     QPainter* painter = nullptr;
@@ -388,14 +453,15 @@ HDC GetDC(HWND window) {
     // A window without a toolkit window, or of no size, draws nothing.
     DeviceContext context{painter, window, 0, 0, true, {}, {}};
     context.layer = std::move(layer);
-    return DeviceContexts().Add(std::move(context));
+    return AddDC(std::move(context));
 }
 
 int ReleaseDC(HWND window, HDC dc) {
     DeviceContext* context = DeviceContexts().Find(dc);
     if (!context || !context->fromGetDC || context->window != window) return 0;
     std::shared_ptr<WindowLayer> layer = std::move(context->layer);
-    DeviceContexts().Remove(dc);
+    RemoveDC(dc);
+    DeleteReleasedObjects();
     if (layer && layer->painter.isActive()) {
         layer->painter.end();
         ShowLayer(window, std::move(layer->image));
@@ -426,8 +492,12 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-    if (style < PS_SOLID || style > PS_INSIDEFRAME) return 0;
-    return ObjectBase + GdiObjects().Add({GdiObject::Pen, color, style, width < 0 ? 0 : width});
+    // As on Windows: the null style is the stock pen, an unknown one solid,
+    // and a negative width its absolute value.
+    if (style == PS_NULL) return StockBase + NULL_PEN;
+    if (style < PS_SOLID || style > PS_INSIDEFRAME) style = PS_SOLID;
+    width = width == INT_MIN ? INT_MAX : std::abs(width);
+    return ObjectBase + GdiObjects().Add({GdiObject::Pen, color, style, width});
 }
 
 HGDIOBJ GetStockObject(int index) {
@@ -446,7 +516,16 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
 BOOL DeleteObject(HGDIOBJ object) {
     if (IsStock(object)) return StockObject(object) ? TRUE : FALSE;  // stays
     if (object <= ObjectBase) return FALSE;
-    return GdiObjects().Remove(object - ObjectBase) ? TRUE : FALSE;
+    GdiObject* found = GdiObjects().Find(object - ObjectBase);
+    if (!found) return FALSE;
+    auto& doomed = DoomedObjects();
+    if (std::find(doomed.begin(), doomed.end(), object) != doomed.end()) return TRUE;
+    if (found->kind != GdiObject::Font && IsHeld(object)) {
+        doomed.push_back(object);
+        return TRUE;
+    }
+    GdiObjects().Remove(object - ObjectBase);
+    return TRUE;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
@@ -458,6 +537,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
                                                       : &context->selection.font;
     HGDIOBJ previous = *slot;
     *slot = object;
+    DeleteReleasedObjects();
     return previous;
 }
 
@@ -513,12 +593,15 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
     if (!painter) return TRUE;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    if (right - left < 2 || bottom - top < 2) return TRUE;  // no inside to draw around
+    if (right == left || bottom == top) return TRUE;
     GdiObject* pen = Selected(context->selection.pen, GdiObject::Pen);
     GdiObject* brush = Selected(context->selection.brush, GdiObject::Brush);
     bool outlined = !IsNullPen(pen), filled = !IsNullBrush(brush);
     if (!outlined && !filled) return TRUE;
-    qreal rx = std::abs(static_cast<qreal>(width)) / 2, ry = std::abs(static_cast<qreal>(height)) / 2;
+    // Windows draws corners of 1 or 2 pixels square.
+    bool square = std::abs(static_cast<qreal>(width)) <= 2 || std::abs(static_cast<qreal>(height)) <= 2;
+    qreal rx = square ? 0 : std::abs(static_cast<qreal>(width)) / 2;
+    qreal ry = square ? 0 : std::abs(static_cast<qreal>(height)) / 2;
     qreal l = left, t = top, w = right - left, h = bottom - top;
     QRectF shape;
     if (!outlined) {
@@ -531,14 +614,39 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
     } else {
         // Through the centres of the outermost pixels, the pen centred on it:
         // a one-pixel pen covers left to right - 1, a wider one reaches
-        // half its width beyond.
-        shape = QRectF(l + 0.5, t + 0.5, w - 1, h - 1);
+        // half its width beyond. An even width has no centre pixel: Windows
+        // gives the extra one to the left and top, so the line runs on the
+        // pixels' left and top edges.
+        qreal at = pen->width > 1 && pen->width % 2 == 0 ? 0 : 0.5;
+        shape = QRectF(l + at, t + at, w - 1, h - 1);
     }
+    bool line = shape.width() <= 0 || shape.height() <= 0;
+    if (line && !outlined) return TRUE;  // without a pen GDI fills nothing of it
     // GDI draws figures without antialiasing.
     if (painter->testRenderHint(QPainter::Antialiasing)) painter->setRenderHint(QPainter::Antialiasing, false);
+    auto draw = [&] {
+        // A rectangle one pixel wide or high is a line, which Windows draws.
+        // The toolkit puts a one-pixel point half a pixel off: fill it.
+        if (shape.width() <= 0 && shape.height() <= 0 && pen->width <= 1)
+            painter->fillRect(QRect(left, top, 1, 1), ColorFromColorRef(pen->color));
+        else if (shape.width() <= 0 && shape.height() <= 0)
+            painter->drawPoint(shape.topLeft());
+        else if (line)
+            painter->drawLine(shape.topLeft(), shape.bottomRight());
+        else
+            painter->drawRoundedRect(shape, rx, ry, Qt::AbsoluteSize);
+    };
+    bool styled = outlined && IsStyled(pen);
+    if (styled && context->selection.bkMode == OPAQUE) {
+        // The gaps between the dashes take the background colour.
+        painter->setPen(QPen(ColorFromColorRef(context->selection.bkColor), 1, Qt::SolidLine, Qt::FlatCap));
+        painter->setBrush(filled ? BrushOf(brush) : QBrush(Qt::NoBrush));
+        draw();
+        filled = false;
+    }
     painter->setPen(outlined ? PenOf(pen) : QPen(Qt::NoPen));
     painter->setBrush(filled ? BrushOf(brush) : QBrush(Qt::NoBrush));
-    painter->drawRoundedRect(shape, rx, ry, Qt::AbsoluteSize);
+    draw();
     return TRUE;
 }
 
@@ -666,6 +774,7 @@ BOOL RestoreDC(HDC dc, int saved) {
         context->saved.pop_back();
         if (context->painter) context->painter->restore();
     }
+    DeleteReleasedObjects();
     return TRUE;
 }
 

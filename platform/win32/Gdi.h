@@ -68,16 +68,22 @@ inline constexpr UINT OBJ_PEN = 1;
 inline constexpr UINT OBJ_BRUSH = 2;
 inline constexpr UINT OBJ_FONT = 6;
 
-// A solid pen of the colour. Width 0 and 1 draw one pixel wide; a wider
-// PS_SOLID pen is centred on the outline of a figure, a PS_INSIDEFRAME pen
-// keeps within the figure's bounding box. Returns 0 for an unknown style.
+// A pen of the colour. Width 0 and 1 draw one pixel wide, a negative width
+// is its absolute value; a wider PS_SOLID pen is centred on the outline of a
+// figure (an even width has its extra pixel on the left and top), a
+// PS_INSIDEFRAME pen keeps within the figure's bounding box. One-pixel
+// PS_DASH, PS_DOT, PS_DASHDOT and PS_DASHDOTDOT pens draw Windows' lengths
+// (18 on 6 off; 3 and 3; 9, 6, 3, 6; 9, 3, 3, 3, 3, 3), their gaps in the
+// background colour under OPAQUE; wider ones are solid. PS_NULL gives the
+// stock null pen, an unknown style a solid pen.
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 // Stock objects always exist: DeleteObject leaves them alone and they are
 // not counted by GdiObjectCount. Returns 0 for an unknown index.
 HGDIOBJ GetStockObject(int index);
-// Deletes a pen, brush or font. A device context that still holds it draws
-// with its default object of that kind from then on.
+// Deletes a pen, brush or font. A pen or brush that a device context holds
+// (or a saved state of one) draws on until none holds it, then goes; a font
+// goes at once and the device context draws with its default font.
 BOOL DeleteObject(HGDIOBJ object);
 // Selects a pen, brush or font into the device context and returns the one
 // of the same kind that it replaces; 0 for a bad device context or object.
@@ -152,7 +158,8 @@ COLORREF SetBkColor(HDC dc, COLORREF color);
 
 // A rectangle with rounded corners, outlined with the selected pen and filled
 // with the selected brush. Right and bottom are excluded, as for FillRect; the
-// corners are quarters of an ellipse of width by height.
+// corners are quarters of an ellipse of width by height, square when either is
+// 2 or less. One pixel wide or high, it is a line of the pen.
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 
 // One line of text in the selected font and the text colour, with the

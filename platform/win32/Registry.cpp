@@ -370,9 +370,12 @@ LONG WalkPath(sqlite3* db, sqlite3_int64 parent, const std::vector<std::string>&
     return ERROR_SUCCESS;
 }
 
-// A trailing backslash is allowed; an empty name anywhere else is not.
+// Trailing backslashes are allowed, as Windows allows them; an empty name
+// anywhere else is not.
 bool SplitPath(const char* path, std::vector<std::string>& names) {
     std::string_view rest = path ? path : "";
+    if (!rest.empty() && rest.find_first_not_of('\\') != std::string_view::npos)
+        rest.remove_suffix(rest.size() - 1 - rest.find_last_not_of('\\'));
     while (!rest.empty()) {
         std::size_t end = rest.find('\\');
         std::string_view name = rest.substr(0, end);
@@ -414,10 +417,16 @@ LONG Guarded(Call call) noexcept {
 
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM samDesired, HKEY* result) {
     return Guarded([&]() -> LONG {
-        if (result) *result = 0;
+        // A bad handle leaves *result as it was, as on Windows.
         std::optional<Key> parent = Resolve(key);
         if (!parent) return ERROR_INVALID_HANDLE;
         if (!result) return ERROR_INVALID_PARAMETER;
+        *result = 0;
+        // Windows gives the predefined key itself for an empty path.
+        if (key == HKEY_CURRENT_USER && (!subKey || !*subKey)) {
+            *result = HKEY_CURRENT_USER;
+            return ERROR_SUCCESS;
+        }
         std::vector<std::string> names;
         if (!SplitPath(subKey, names)) return ERROR_BAD_PATHNAME;
         sqlite3_int64 id = parent->id;
@@ -435,11 +444,11 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM samDesired, HKEY*
 LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM samDesired,
                      const void*, HKEY* result, DWORD* disposition) {
     return Guarded([&]() -> LONG {
-        if (result) *result = 0;
+        // No version of Windows checks the parent handle's create right.
         std::optional<Key> parent = Resolve(key);
         if (!parent) return ERROR_INVALID_HANDLE;
         if (!result) return ERROR_INVALID_PARAMETER;
-        if (!(parent->access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+        *result = 0;
         std::vector<std::string> names;
         if (!SplitPath(subKey, names)) return ERROR_BAD_PATHNAME;
         sqlite3_int64 id = parent->id;
@@ -473,6 +482,8 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE
         if (!owner) return ERROR_INVALID_HANDLE;
         if (!(owner->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
         if (data && !dataSize) return ERROR_INVALID_PARAMETER;
+        // Read before *type is written: callers may pass one variable for both.
+        const DWORD given = dataSize ? *dataSize : 0;
         DWORD storedType = REG_NONE;
         std::vector<BYTE> bytes;
         LONG found = ReadStore(owner->store, [&](sqlite3* db) -> LONG {
@@ -490,14 +501,19 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE
             bytes = value.Blob(1);
             return ERROR_SUCCESS;
         });
+        if (found == ERROR_FILE_NOT_FOUND && dataSize) *dataSize = 0;
         if (found != ERROR_SUCCESS) return found;
         if (type) *type = storedType;
         auto size = static_cast<DWORD>(bytes.size());
-        if (data && *dataSize < size) {
+        if (data && given < size) {
             *dataSize = size;
             return ERROR_MORE_DATA;
         }
         if (data && size) std::memcpy(data, bytes.data(), size);
+        // A string stored without its terminator gets one when there is room;
+        // the size stays the stored one.
+        bool text = storedType == REG_SZ || storedType == REG_EXPAND_SZ;
+        if (data && text && (size == 0 || bytes[size - 1] != 0) && given > size) data[size] = 0;
         if (dataSize) *dataSize = size;
         return ERROR_SUCCESS;
     });
@@ -510,6 +526,9 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BY
         if (!owner) return ERROR_INVALID_HANDLE;
         if (!(owner->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
         if (!data && dataSize) return ERROR_INVALID_PARAMETER;
+        // Windows also counts the terminator of a string whose size leaves it
+        // out when a NUL follows the data; that reads past what the caller
+        // gave, so the string is stored as given, and a query adds the NUL.
         return WriteStore(owner->store, [&](sqlite3* db) -> LONG {
             LONG exists = CheckKeyExists(db, owner->id);
             if (exists != ERROR_SUCCESS) return exists;

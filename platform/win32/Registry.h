@@ -58,13 +58,16 @@ inline constexpr LONG ERROR_BADDB = 1009;               // the store is damaged 
 inline constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;  // the store cannot be read or written
 inline constexpr LONG ERROR_KEY_DELETED = 1018;
 
-// Opens the existing key subKey below key (a backslash-separated path; null or
-// empty opens key itself again) with the access samDesired. On failure
-// *result is 0; a missing key gives ERROR_FILE_NOT_FOUND.
+// Opens the existing key subKey below key (a backslash-separated path, which
+// may end in backslashes; null or empty opens key itself again, and gives
+// HKEY_CURRENT_USER itself for it) with the access samDesired. On failure
+// *result is 0, except for a bad key handle, which leaves it as it was; a
+// missing key gives ERROR_FILE_NOT_FOUND.
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM samDesired, HKEY* result);
 
-// Opens subKey below key, creating every missing key of the path; the handle
-// of key needs KEY_CREATE_SUB_KEY. *disposition (when given) tells whether the
+// Opens subKey below key, creating every missing key of the path; as on
+// Windows, the handle of key needs no particular right. A bad key handle
+// leaves *result as it was. *disposition (when given) tells whether the
 // key was created or existed. className, options and securityAttributes are
 // accepted and ignored: every key is non-volatile.
 LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* className, DWORD options,
@@ -72,14 +75,18 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* classNa
                      DWORD* disposition);
 
 // Reads a value: its type into *type and its bytes into data, whose size
-// *dataSize gives. *dataSize becomes the stored size; with data null only the
-// type and size are reported, and a buffer too small gives ERROR_MORE_DATA.
-// Needs KEY_QUERY_VALUE.
+// *dataSize gives. *dataSize becomes the stored size (0 for a missing value);
+// with data null only the type and size are reported, and a buffer too small
+// gives ERROR_MORE_DATA. A string stored without its terminator gets a NUL
+// after it when the buffer has room. type and dataSize may point to the same
+// variable. Needs KEY_QUERY_VALUE.
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* dataSize);
 
 // Stores dataSize bytes as a value of the given type, replacing any value of
-// that name whatever its type. Needs KEY_SET_VALUE.
+// that name whatever its type. Only those bytes are read: a REG_SZ or
+// REG_EXPAND_SZ whose size leaves out the terminator is stored without it
+// (a query adds it). Needs KEY_SET_VALUE.
 LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
                     DWORD dataSize);
 

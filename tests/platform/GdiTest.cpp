@@ -3,6 +3,7 @@
 // device contexts of windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -81,7 +82,6 @@ TEST_F(Gdi, EveryEntryPointAnswersABadHandleWithItsFailureValue) {
         {"ReleaseDC of a DC not from GetDC", [&] { return ReleaseDC(0, dc) == 0; }},
         {"GetDeviceCaps of no DC", [&] { return GetDeviceCaps(noDC, LOGPIXELSX) == 0; }},
         {"GetDeviceCaps of an unknown index", [&] { return GetDeviceCaps(dc, 12) == 0; }},
-        {"CreatePen of an unknown style", [] { return CreatePen(7, 1, Red) == 0; }},
         {"GetStockObject of an unknown index", [] { return GetStockObject(9) == 0 && GetStockObject(-1) == 0; }},
         {"CreateFontIndirectA of nothing", [] { return CreateFontIndirectA(nullptr) == 0; }},
         {"DeleteObject of no object", [&] { return DeleteObject(0) == FALSE && DeleteObject(noObject) == FALSE; }},
@@ -147,14 +147,100 @@ TEST_F(Gdi, TheTableCountsCreatedObjectsAndNeverStockOnes) {
     EXPECT_EQ(GdiObjectCount(), before);
 }
 
-TEST_F(Gdi, ADeviceContextWhosePenWasDeletedDrawsWithTheDefaultPen) {
+struct HeldCase {
+    const char* name;
+    bool pen;           // else a brush
+    bool endByRelease;  // else by selecting the stock object back
+    bool saved;         // held by a saved state as well
+};
+
+// As on Windows: deleting an object that a device context holds succeeds, it
+// draws on until no device context holds it, and then it goes.
+TEST_F(Gdi, AnObjectDeletedWhileSelectedDrawsOnUntilItIsDeselected) {
+    const HeldCase cases[] = {
+        {"pen deselected", true, false, false},
+        {"brush deselected", false, false, false},
+        {"pen of a device context that goes", true, true, false},
+        {"brush of a device context that goes", false, true, false},
+        {"pen held by a saved state", true, false, true},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int before = GdiObjectCount();
+        auto canvas = std::make_unique<Canvas>();
+        HDC dc = canvas->dc;
+        HGDIOBJ object = c.pen ? CreatePen(PS_SOLID, 1, Red) : CreateSolidBrush(Red);
+        HGDIOBJ stock = c.pen ? GetStockObject(BLACK_PEN) : GetStockObject(WHITE_BRUSH);
+        ASSERT_EQ(SelectObject(dc, object), stock);
+        int saved = c.saved ? SaveDC(dc) : 0;
+        EXPECT_TRUE(DeleteObject(object));
+        EXPECT_EQ(GdiObjectCount(), before + 1);
+        EXPECT_EQ(GetCurrentObject(dc, c.pen ? OBJ_PEN : OBJ_BRUSH), object);
+        EXPECT_TRUE(RoundRect(dc, 10, 10, 50, 40, 0, 0));
+        EXPECT_EQ(canvas->image.Pixel(10, 25), c.pen ? Red : Black);  // the outline
+        EXPECT_EQ(canvas->image.Pixel(30, 25), c.pen ? White : Red);  // the inside
+        if (c.endByRelease) {
+            canvas.reset();
+        } else {
+            EXPECT_EQ(SelectObject(dc, stock), object);
+            if (c.saved) {
+                // The saved state still holds it.
+                EXPECT_EQ(GdiObjectCount(), before + 1);
+                EXPECT_TRUE(RestoreDC(dc, saved));
+                EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), object);
+                EXPECT_EQ(SelectObject(dc, stock), object);
+            }
+        }
+        EXPECT_EQ(GdiObjectCount(), before);
+        EXPECT_FALSE(DeleteObject(object));
+        if (canvas) {
+            EXPECT_EQ(SelectObject(canvas->dc, object), 0u);
+        }
+    }
+}
+
+TEST_F(Gdi, AnObjectDeletedWhileNotSelectedGoesAtOnce) {
     Canvas canvas;
+    int before = GdiObjectCount();
     HPEN pen = CreatePen(PS_SOLID, 1, Red);
     SelectObject(canvas.dc, pen);
-    SelectObject(canvas.dc, GetStockObject(NULL_BRUSH));
-    DeleteObject(pen);
-    EXPECT_TRUE(RoundRect(canvas.dc, 10, 10, 50, 40, 0, 0));
-    EXPECT_EQ(canvas.image.Pixel(10, 25), Black);
+    SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_EQ(GdiObjectCount(), before);
+    EXPECT_EQ(SelectObject(canvas.dc, pen), 0u);
+}
+
+struct PenStyleCase {
+    const char* name;
+    int style;
+    bool isStockNullPen;
+};
+
+// As on Windows: PS_NULL is the stock null pen, an unknown style is solid.
+TEST_F(Gdi, CreatePenTakesEveryStyle) {
+    const PenStyleCase cases[] = {
+        {"PS_NULL", PS_NULL, true},
+        {"one beyond the styles", PS_INSIDEFRAME + 1, false},
+        {"far beyond", 99, false},
+        {"negative", -1, false},
+    };
+    for (const PenStyleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas;
+        int before = GdiObjectCount();
+        HPEN pen = CreatePen(c.style, 1, Red);
+        ASSERT_NE(pen, 0u);
+        EXPECT_EQ(pen == GetStockObject(NULL_PEN), c.isStockNullPen);
+        EXPECT_EQ(GdiObjectCount(), before + (c.isStockNullPen ? 0 : 1));
+        SelectObject(canvas.dc, pen);
+        SelectObject(canvas.dc, GetStockObject(NULL_BRUSH));
+        RoundRect(canvas.dc, 10, 10, 50, 40, 0, 0);
+        const Runs drawn = c.isStockNullPen ? Runs{} : Runs{{10, 49}};
+        EXPECT_EQ(pixelscan::RowRuns(canvas.Pixels(), 10, 0, 200, Red), drawn);
+        SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+        EXPECT_TRUE(DeleteObject(pen));
+        EXPECT_EQ(GdiObjectCount(), before);
+    }
 }
 
 TEST_F(Gdi, EveryDeviceContextHasAResolution) {
@@ -226,11 +312,111 @@ INSTANTIATE_TEST_SUITE_P(
         Outline{"WidthZeroIsOnePixel", PS_SOLID, 0, false, {{10, 10}, {49, 49}}, {{10, 10}, {39, 39}}},
         // Centred on that outline.
         Outline{"FivePixelsCentred", PS_SOLID, 5, false, {{8, 12}, {47, 51}}, {{8, 12}, {37, 41}}},
+        // An even width gives its extra pixel to the left and top, as Windows does.
+        Outline{"TwoPixels", PS_SOLID, 2, false, {{9, 10}, {48, 49}}, {{9, 10}, {38, 39}}},
+        Outline{"FourPixels", PS_SOLID, 4, false, {{8, 11}, {47, 50}}, {{8, 11}, {37, 40}}},
+        Outline{"SixPixels", PS_SOLID, 6, false, {{7, 12}, {46, 51}}, {{7, 12}, {36, 41}}},
+        // A negative width is its absolute value.
+        Outline{"MinusFiveIsFive", PS_SOLID, -5, false, {{8, 12}, {47, 51}}, {{8, 12}, {37, 41}}},
+        Outline{"MinusTwoIsTwo", PS_SOLID, -2, false, {{9, 10}, {48, 49}}, {{9, 10}, {38, 39}}},
+        Outline{"MinusOneIsOne", PS_SOLID, -1, false, {{10, 10}, {49, 49}}, {{10, 10}, {39, 39}}},
         Outline{"InsideFrame", PS_INSIDEFRAME, 5, false, {{10, 14}, {45, 49}}, {{10, 14}, {35, 39}}},
         Outline{"PenAndBrush", PS_SOLID, 1, true, {{10, 49}}, {{10, 39}}},
         // Without a pen the fill stops one pixel short.
         Outline{"BrushOnly", PS_NULL, 0, true, {{10, 48}}, {{10, 38}}}),
     [](const testing::TestParamInfo<Outline>& info) { return std::string(info.param.name); });
+
+struct ThinCase {
+    const char* name;
+    RECT rect;
+    int penStyle;
+    int penWidth;
+    Box ink;  // every red pixel
+};
+
+// A one-pixel separator or bar is drawn; an empty rectangle is not.
+TEST_F(Gdi, RectanglesOnePixelWideOrHighAreDrawn) {
+    const ThinCase cases[] = {
+        {"one pixel wide", {10, 10, 11, 40}, PS_SOLID, 1, {10, 10, 11, 40}},
+        {"one pixel high", {10, 10, 50, 11}, PS_SOLID, 1, {10, 10, 50, 11}},
+        {"one pixel square", {10, 10, 11, 11}, PS_SOLID, 1, {10, 10, 11, 11}},
+        {"one pixel wide, five-pixel pen", {10, 10, 11, 40}, PS_SOLID, 5, {8, 8, 13, 42}},
+        {"one pixel square, five-pixel pen", {10, 10, 11, 11}, PS_SOLID, 5, {8, 8, 13, 13}},
+        {"one pixel high, two-pixel pen", {10, 10, 50, 11}, PS_SOLID, 2, {9, 9, 50, 11}},
+        {"no width", {10, 10, 10, 40}, PS_SOLID, 1, {}},
+        {"no height", {10, 10, 50, 10}, PS_SOLID, 5, {}},
+        // Without a pen GDI fills one pixel short: nothing is left.
+        {"one pixel wide, no pen", {10, 10, 11, 40}, PS_NULL, 0, {}},
+    };
+    for (const ThinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas;
+        HPEN pen = c.penStyle == PS_NULL ? GetStockObject(NULL_PEN) : CreatePen(c.penStyle, c.penWidth, Red);
+        HBRUSH brush = CreateSolidBrush(Red);
+        SelectObject(canvas.dc, pen);
+        SelectObject(canvas.dc, brush);
+        EXPECT_TRUE(RoundRect(canvas.dc, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, 0, 0));
+        EXPECT_EQ(canvas.BoxOf([](COLORREF p) { return p == Red; }), c.ink);
+        EXPECT_EQ(canvas.BoxOf([](COLORREF p) { return p != Red && p != White; }), Box{});
+        SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+        SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(pen);
+        DeleteObject(brush);
+    }
+}
+
+struct DashCase {
+    const char* name;
+    int style;
+    int width;
+    std::vector<int> pattern;  // on, off, on, off... in pixels
+};
+
+// Runs of the pattern from x along a row, repeated up to (excluded) end.
+Runs PatternRuns(const std::vector<int>& pattern, int x, int end, bool on) {
+    Runs runs;
+    for (std::size_t i = 0; x < end; i = (i + 1) % pattern.size()) {
+        int last = std::min(x + pattern[i], end) - 1;
+        if ((i % 2 == 0) == on) runs.push_back({x, last});
+        x = last + 1;
+    }
+    return runs;
+}
+
+// Cosmetic styled pens use Windows' lengths; the gaps take the background
+// colour under OPAQUE and are left under TRANSPARENT.
+TEST_F(Gdi, StyledPensUseWindowsLengthsAndTheBackgroundModeFillsTheGaps) {
+    const DashCase cases[] = {
+        {"PS_DASH", PS_DASH, 1, {18, 6}},
+        {"PS_DOT", PS_DOT, 1, {3, 3}},
+        {"PS_DASHDOT", PS_DASHDOT, 1, {9, 6, 3, 6}},
+        {"PS_DASHDOTDOT", PS_DASHDOTDOT, 1, {9, 3, 3, 3, 3, 3}},
+        {"width 0 is one pixel", PS_DASH, 0, {18, 6}},
+        {"wider pens are solid", PS_DASH, 3, {1000}},
+    };
+    // Two periods of the longest pattern along the top edge, from its left end.
+    constexpr int left = 10, end = left + 48;
+    for (const DashCase& c : cases) {
+        for (int mode : {OPAQUE, TRANSPARENT}) {
+            SCOPED_TRACE(std::string(c.name) + (mode == OPAQUE ? " opaque" : " transparent"));
+            Canvas canvas;
+            HPEN pen = CreatePen(c.style, c.width, Red);
+            SelectObject(canvas.dc, pen);
+            SelectObject(canvas.dc, GetStockObject(NULL_BRUSH));
+            SetBkMode(canvas.dc, mode);
+            SetBkColor(canvas.dc, Green);
+            RoundRect(canvas.dc, left, 10, 190, 100, 0, 0);
+            EXPECT_EQ(pixelscan::RowRuns(canvas.Pixels(), 10, left, end, Red), PatternRuns(c.pattern, left, end, true));
+            Runs gaps = mode == OPAQUE ? PatternRuns(c.pattern, left, end, false) : Runs{};
+            EXPECT_EQ(pixelscan::RowRuns(canvas.Pixels(), 10, left, end, Green), gaps);
+            // The inside and the outside are left as they were.
+            EXPECT_EQ(canvas.image.Pixel(100, 50), White);
+            EXPECT_EQ(canvas.image.Pixel(100, 5), White);
+            SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+            DeleteObject(pen);
+        }
+    }
+}
 
 TEST_F(Gdi, AHollowRectangleLeavesItsInsideAsItWas) {
     platformtest::TImageDC image(100, 80, 96, 96, Green);
@@ -252,18 +438,21 @@ TEST_F(Gdi, AHollowRectangleLeavesItsInsideAsItWas) {
 
 TEST_F(Gdi, CornersAreQuartersOfTheCornerEllipse) {
     struct Case {
-        int corner;
+        int cornerWidth, cornerHeight;
         bool cornerPixelDrawn;
-    } cases[] = {{0, true}, {20, false}};
+    } cases[] = {{0, 0, true}, {20, 20, false},
+                 // Corners of 1 or 2 pixels are square, as on Windows.
+                 {1, 1, true}, {2, 2, true}, {2, 20, true}, {20, 2, true}, {-2, -2, true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("corner " + std::to_string(c.cornerWidth) + " by " + std::to_string(c.cornerHeight));
         Canvas canvas;
         HPEN pen = CreatePen(PS_SOLID, 1, Red);
         SelectObject(canvas.dc, pen);
         SelectObject(canvas.dc, GetStockObject(NULL_BRUSH));
-        RoundRect(canvas.dc, 10, 10, 50, 40, c.corner, c.corner);
-        EXPECT_EQ(canvas.image.Pixel(10, 10) == Red, c.cornerPixelDrawn) << "corner " << c.corner;
-        EXPECT_EQ(canvas.image.Pixel(30, 10), Red) << "corner " << c.corner;  // the straight edge
-        EXPECT_EQ(canvas.image.Pixel(10, 25), Red) << "corner " << c.corner;
+        RoundRect(canvas.dc, 10, 10, 50, 40, c.cornerWidth, c.cornerHeight);
+        EXPECT_EQ(canvas.image.Pixel(10, 10) == Red, c.cornerPixelDrawn);
+        EXPECT_EQ(canvas.image.Pixel(30, 10), Red);  // the straight edge
+        EXPECT_EQ(canvas.image.Pixel(10, 25), Red);
         SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
         DeleteObject(pen);
     }

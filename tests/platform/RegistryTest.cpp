@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -231,16 +232,51 @@ TEST_F(RegistryKeys, PathsWithEmptyNamesAreRejected) {
     }
     EXPECT_FALSE(fs::exists(store_));
 
-    // A trailing backslash names the key before it.
+    // Trailing backslashes name the key before them, as on Windows.
     DWORD disposition = 0;
     HKEY created = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\", &disposition);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
-    HKEY opened = 0;
-    EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo", &opened), ERROR_SUCCESS);
     ASSERT_EQ(SetDword(created, "Top", 5), ERROR_SUCCESS);
+    for (const char* path : {"Software\\Zelmo", "Software\\Zelmo\\", "Software\\Zelmo\\\\"}) {
+        SCOPED_TRACE(path);
+        HKEY opened = 0;
+        ASSERT_EQ(Open(HKEY_CURRENT_USER, path, &opened), ERROR_SUCCESS);
+        DWORD top = 0;
+        EXPECT_EQ(GetDword(opened, "Top", &top), ERROR_SUCCESS);
+        EXPECT_EQ(top, 5u);
+        EXPECT_EQ(RegCloseKey(opened), ERROR_SUCCESS);
+        HKEY again = Create(HKEY_CURRENT_USER, path, &disposition);
+        EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+        EXPECT_EQ(RegCloseKey(again), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(StoredNames(store_, "SELECT name FROM keys ORDER BY id"),
+              (std::vector<std::string>{"Software", "Zelmo"}));
+    EXPECT_EQ(RegCloseKey(created), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryKeys, AnEmptyPathBelowTheCurrentUserGivesThePredefinedKeyItself) {
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 8), ERROR_SUCCESS);
+    for (const char* path : {static_cast<const char*>(nullptr), ""}) {
+        SCOPED_TRACE(path ? "empty" : "null");
+        HKEY key = 0;
+        ASSERT_EQ(Open(HKEY_CURRENT_USER, path, &key, KEY_READ), ERROR_SUCCESS);
+        EXPECT_EQ(key, HKEY_CURRENT_USER);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
+        EXPECT_EQ(left, 8u);
+    }
+    // Below an opened key, an empty path is a new handle to the same key.
+    HKEY software = Create(HKEY_CURRENT_USER, "Software");
+    ASSERT_EQ(SetDword(software, "Top", 9), ERROR_SUCCESS);
+    HKEY self = 0;
+    ASSERT_EQ(Open(software, "", &self), ERROR_SUCCESS);
+    EXPECT_NE(self, software);
+    EXPECT_NE(self, HKEY_CURRENT_USER);
     DWORD top = 0;
-    EXPECT_EQ(GetDword(opened, "Top", &top), ERROR_SUCCESS);
-    EXPECT_EQ(top, 5u);
+    EXPECT_EQ(GetDword(self, "Top", &top), ERROR_SUCCESS);
+    EXPECT_EQ(top, 9u);
+    for (HKEY key : {self, software}) EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 TEST_F(RegistryKeys, NamesAreCaseInsensitiveAndKeepTheCaseTheyWereCreatedWith) {
@@ -378,6 +414,92 @@ TEST_F(RegistryValues, MissingPointersAreRejected) {
               ERROR_INVALID_PARAMETER);
 }
 
+struct StringCase {
+    const char* name;
+    DWORD type;
+    std::string given;  // the caller's bytes, a NUL after them
+    DWORD size;         // the size passed
+    DWORD stored;       // the size a query reports
+};
+
+// A size that leaves out the terminator stores the string without it, even
+// where a NUL follows (Windows reads that byte past the given size); a query
+// with room for it adds the NUL.
+TEST_F(RegistryValues, StringsWithoutTheirTerminatorAreStoredAsGivenAndReadTerminated) {
+    const StringCase cases[] = {
+        {"terminator counted", REG_SZ, "Zelmo", 6, 6},
+        {"terminator left out, NUL follows", REG_SZ, "Zelmo", 5, 5},
+        {"expandable, terminator left out", REG_EXPAND_SZ, "%HOME%", 6, 6},
+        {"cut short, no NUL follows", REG_SZ, "Zelmo", 3, 3},
+        {"empty", REG_SZ, "", 0, 0},
+        {"binary is taken as given", REG_BINARY, "Zelmo", 5, 5},
+    };
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\Strings");
+    for (const StringCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(RegSetValueExA(key, c.name, 0, c.type, reinterpret_cast<const BYTE*>(c.given.c_str()), c.size),
+                  ERROR_SUCCESS);
+        DWORD type = REG_NONE, size = 0;
+        ASSERT_EQ(RegQueryValueExA(key, c.name, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(size, c.stored);
+
+        constexpr BYTE untouched = 0xA5;
+        const Bytes expected(c.given.begin(), c.given.begin() + std::min<DWORD>(c.stored, c.given.size()));
+        // Exactly the stored size: no room for a NUL, none written.
+        Bytes buffer(c.stored + 2, untouched);
+        size = c.stored;
+        ASSERT_EQ(RegQueryValueExA(key, c.name, nullptr, nullptr, buffer.data(), &size), ERROR_SUCCESS);
+        EXPECT_EQ(size, c.stored);
+        EXPECT_EQ(buffer[c.stored], untouched);
+        // Room for one more: a string stored without a terminator gets one.
+        size = c.stored + 1;
+        ASSERT_EQ(RegQueryValueExA(key, c.name, nullptr, nullptr, buffer.data(), &size), ERROR_SUCCESS);
+        EXPECT_EQ(size, c.stored);
+        bool unterminated = c.type != REG_BINARY && c.stored == c.size && c.size == expected.size();
+        EXPECT_EQ(buffer[c.stored], unterminated ? 0 : untouched);
+        EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + expected.size()), expected);
+        EXPECT_EQ(buffer[c.stored + 1], untouched);
+    }
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+struct QuerySizeCase {
+    const char* name;
+    const char* value;  // null: the value is missing
+    LONG result;
+    DWORD size;  // what the size variable holds afterwards
+};
+
+TEST_F(RegistryValues, QueriesReportTheSizeAsWindowsDoes) {
+    // A string, so that its type (1) differs from its size.
+    const BYTE text[] = "Zelmo";
+    ASSERT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "Name", 0, REG_SZ, text, sizeof text), ERROR_SUCCESS);
+    const QuerySizeCase cases[] = {
+        {"missing value", "Title", ERROR_FILE_NOT_FOUND, 0},
+        {"existing value", "Name", ERROR_SUCCESS, sizeof text},
+    };
+    for (const QuerySizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DWORD size = 0xDEADBEEF;
+        EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, c.value, nullptr, nullptr, nullptr, &size), c.result);
+        EXPECT_EQ(size, c.size);
+        DWORD type = 0xDEADBEEF;
+        size = 0xDEADBEEF;
+        EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, c.value, nullptr, &type, nullptr, &size), c.result);
+        EXPECT_EQ(size, c.size);
+
+        // One variable as both the type and the size: its size is read before the type is written.
+        BYTE buffer[sizeof text] = {};
+        DWORD both = sizeof buffer;
+        EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, c.value, nullptr, &both, buffer, &both), c.result);
+        EXPECT_EQ(both, c.size);
+        if (c.result == ERROR_SUCCESS) {
+            EXPECT_EQ(Bytes(buffer, buffer + sizeof buffer), Bytes(text, text + sizeof text));
+        }
+    }
+}
+
 struct HandEditCase {
     const char* name;
     const char* set;  // the SQL assignment made to the value's row
@@ -415,20 +537,20 @@ TEST_F(RegistryValues, RowsThatNoWriteOfTheRegistryLeavesReadAsMissing) {
 struct AccessCase {
     const char* name;
     REGSAM access;
-    LONG query, set, create;
+    LONG query, set;
 };
 
 TEST_F(RegistryAccess, EachCallNeedsItsRightOnTheHandle) {
     constexpr LONG ok = ERROR_SUCCESS, denied = ERROR_ACCESS_DENIED;
     const AccessCase cases[] = {
-        {"KEY_READ", KEY_READ, ok, denied, denied},
-        {"KEY_WRITE", KEY_WRITE, denied, ok, ok},
-        {"KEY_QUERY_VALUE", KEY_QUERY_VALUE, ok, denied, denied},
-        {"KEY_SET_VALUE", KEY_SET_VALUE, denied, ok, denied},
-        {"KEY_CREATE_SUB_KEY", KEY_CREATE_SUB_KEY, denied, denied, ok},
-        {"KEY_READ | KEY_WRITE", KEY_READ | KEY_WRITE, ok, ok, ok},
-        {"KEY_ALL_ACCESS", KEY_ALL_ACCESS, ok, ok, ok},
-        {"no rights", 0, denied, denied, denied},
+        {"KEY_READ", KEY_READ, ok, denied},
+        {"KEY_WRITE", KEY_WRITE, denied, ok},
+        {"KEY_QUERY_VALUE", KEY_QUERY_VALUE, ok, denied},
+        {"KEY_SET_VALUE", KEY_SET_VALUE, denied, ok},
+        {"KEY_CREATE_SUB_KEY", KEY_CREATE_SUB_KEY, denied, denied},
+        {"KEY_READ | KEY_WRITE", KEY_READ | KEY_WRITE, ok, ok},
+        {"KEY_ALL_ACCESS", KEY_ALL_ACCESS, ok, ok},
+        {"no rights", 0, denied, denied},
     };
     HKEY all = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug");
     DWORD stored = 1;
@@ -445,12 +567,20 @@ TEST_F(RegistryAccess, EachCallNeedsItsRightOnTheHandle) {
         EXPECT_EQ(GetDword(all, "Left", &value), ERROR_SUCCESS);
         EXPECT_EQ(value, stored);
 
+        // No version of Windows checks the parent's right to create subkeys.
         HKEY sub = 0;
+        DWORD disposition = 0;
         EXPECT_EQ(RegCreateKeyExA(key, c.name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                  nullptr, &sub, nullptr),
-                  c.create);
-        EXPECT_EQ(RegOpenKeyExA(all, c.name, 0, KEY_READ, &sub), c.create == ok ? ok : ERROR_FILE_NOT_FOUND);
-        RegCloseKey(sub);
+                                  nullptr, &sub, &disposition),
+                  ok);
+        EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+        EXPECT_EQ(SetDword(sub, "Inner", 6), ok);
+        EXPECT_EQ(RegCloseKey(sub), ok);
+        sub = 0;
+        ASSERT_EQ(RegOpenKeyExA(all, c.name, 0, KEY_READ, &sub), ok);
+        EXPECT_EQ(GetDword(sub, "Inner", &value), ok);
+        EXPECT_EQ(value, 6u);
+        EXPECT_EQ(RegCloseKey(sub), ok);
         EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     }
     EXPECT_EQ(RegCloseKey(all), ERROR_SUCCESS);
@@ -470,12 +600,18 @@ TEST_F(RegistryAccess, HandlesThatAreNotOpenAreRejected) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HKEY key = 0;
+        // As on Windows, a bad parent leaves the result variable as it was.
+        constexpr HKEY untouched = 0x1234;
+        HKEY key = untouched;
         DWORD size = 0;
         EXPECT_EQ(RegOpenKeyExA(c.key, "Software", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(key, untouched);
+        EXPECT_EQ(RegOpenKeyExA(c.key, "", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(key, untouched);
         EXPECT_EQ(RegCreateKeyExA(c.key, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                                   nullptr, &key, nullptr),
                   ERROR_INVALID_HANDLE);
+        EXPECT_EQ(key, untouched);
         EXPECT_EQ(RegQueryValueExA(c.key, "Left", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
         EXPECT_EQ(SetDword(c.key, "Left", 1), ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegCloseKey(c.key), ERROR_INVALID_HANDLE);
