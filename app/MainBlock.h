@@ -17,7 +17,10 @@
 #include "runtime/Share.h"
 
 // "Сделано в Zelmo." in Windows-1251.
-inline constexpr char InfoBoxText[] = "\xD1\xE4\xE5\xEB\xE0\xED\xEE\x20\xE2\x20" "Zelmo" "\x2E";
+inline constexpr char InfoBoxText[] =
+    "\xD1\xE4\xE5\xEB\xE0\xED\xEE\x20\xE2\x20"
+    "Zelmo"
+    "\x2E";
 inline constexpr char InfoBoxCaption[] = "Zelmo Info";
 
 // True when the first argument selects the information box: exactly "/ih",

@@ -42,11 +42,9 @@ namespace {
 constexpr std::size_t LongStringBytes = 1000;
 
 void ReportCounters(benchmark::State& state, std::int64_t hopsPerEvent, std::uint64_t allocations) {
-    state.counters["per_hop"] = benchmark::Counter(static_cast<double>(hopsPerEvent),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-    state.counters["allocs_per_event"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["per_hop"] = benchmark::Counter(
+        static_cast<double>(hopsPerEvent), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_event"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 // ---- Runtime chain ---------------------------------------------------------
@@ -73,8 +71,7 @@ struct RuntimeChain {
 
     explicit RuntimeChain(std::size_t count) : Elements(count) {
         MakeLink<&PassElement::Pass>(0, Source, &Elements[0]);
-        for (std::size_t i = 1; i < count; ++i)
-            MakeLink<&PassElement::Pass>(0, Elements[i - 1].Out, &Elements[i]);
+        for (std::size_t i = 1; i < count; ++i) MakeLink<&PassElement::Pass>(0, Elements[i - 1].Out, &Elements[i]);
     }
 
     // Fires once with a sink on the last output, then leaves it unconnected.
@@ -309,8 +306,8 @@ std::string Ratio(const Figures* a, const Figures* b, bool (*meets)(double)) {
 
 void PrintSummary(const CollectingReporter& reporter) {
     std::printf("\nSummary (CPU time per hop, from the runs above)\n");
-    std::printf("%9s %12s %12s %12s %12s %12s %20s %20s\n", "handlers", "runtime int", "runtime str",
-                "plain call", "Qt int", "Qt str", "runtime/plain <= 2", "Qt/runtime >= 8");
+    std::printf("%9s %12s %12s %12s %12s %12s %20s %20s\n", "handlers", "runtime int", "runtime str", "plain call",
+                "Qt int", "Qt str", "runtime/plain <= 2", "Qt/runtime >= 8");
     auto withinTwice = [](double ratio) { return ratio <= 2.0; };
     auto eightTimes = [](double ratio) { return ratio >= 8.0; };
     for (const char* count : {"1", "8", "64"}) {
@@ -325,12 +322,14 @@ void PrintSummary(const CollectingReporter& reporter) {
                     Nanoseconds(qtStr).c_str(), Ratio(runtimeInt, plain, withinTwice).c_str(),
                     Ratio(qtInt, runtimeInt, eightTimes).c_str());
     }
-    std::printf("Goals: runtime per hop within 2x of a plain indirect call (runtime/plain <= 2);\n"
-                "       runtime at least 8x faster than the Qt chain (Qt/runtime >= 8).\n"
-                "Both ratios compare the integer chains.\n");
+    std::printf(
+        "Goals: runtime per hop within 2x of a plain indirect call (runtime/plain <= 2);\n"
+        "       runtime at least 8x faster than the Qt chain (Qt/runtime >= 8).\n"
+        "Both ratios compare the integer chains.\n");
 
-    std::printf("\nHeap allocations per event, counted in operator new (goal 0 for the runtime;\n"
-                "Qt's own containers allocate with malloc, which is not counted)\n");
+    std::printf(
+        "\nHeap allocations per event, counted in operator new (goal 0 for the runtime;\n"
+        "Qt's own containers allocate with malloc, which is not counted)\n");
     const char* names[][2] = {
         {"runtime SendInteger, 64 handlers", "BM_RuntimeChain_Integer/64"},
         {"runtime SendEvent (1000-byte string), 64 handlers", "BM_RuntimeChain_String/64"},

@@ -108,7 +108,6 @@ BENCHMARK(BM_PaintBoxElement);
 BENCHMARK(BM_PaintDirectQPainter);
 BENCHMARK(BM_WindowProcHook)->ArgName("char")->Arg(0)->Arg(1);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,8 +119,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     double element = collector.cpu["BM_PaintBoxElement"], direct = collector.cpu["BM_PaintDirectQPainter"];
     if (element > 0 && direct > 0) {
-        std::printf("\nPaint of a %dx%d paint box: element %.0f ns, direct QPainter %.0f ns, ratio %.2fx (goal <= 1.1x)\n",
-                    BoxWidth, BoxHeight, element, direct, element / direct);
+        std::printf(
+            "\nPaint of a %dx%d paint box: element %.0f ns, direct QPainter %.0f ns, ratio %.2fx (goal <= 1.1x)\n",
+            BoxWidth, BoxHeight, element, direct, element / direct);
         std::printf("Allocations per paint: element %.2f, direct %.2f (goal 0 in the element)\n",
                     collector.counters["BM_PaintBoxElement"], collector.counters["BM_PaintDirectQPainter"]);
     }

@@ -27,18 +27,22 @@ std::string BigSchema(int elements) {
     std::string text = "[program]\nname = \"Big\"\n\n[[element]]\nname = \"MainForm\"\nclass = \"SimpleForm\"\n";
     int points = (elements - 1) / 2, hubs = elements - 1 - points;
     for (int i = 0; i < points; ++i)
-        text += "\n[[element]]\nname = \"Point_" + std::to_string(i) + "\"\nclass = \"PointXY\"\nX = " +
-                std::to_string(i % 640) + "\nY = " + std::to_string(i % 480) + "\n";
+        text += "\n[[element]]\nname = \"Point_" + std::to_string(i) +
+                "\"\nclass = \"PointXY\"\nX = " + std::to_string(i % 640) + "\nY = " + std::to_string(i % 480) + "\n";
     for (int i = 0; i < hubs; ++i)
         text += "\n[[element]]\nname = \"Hub_" + std::to_string(i) + "\"\nclass = \"Hub\"\nOutCount = 3\n";
     auto link = [&](const std::string& from, const std::string& to) {
         text += "\n[[link]]\nfrom = \"" + from + "\"\nto = \"" + to + "\"\n";
     };
     int links = 0;
-    for (int i = 1; i < points; ++i, ++links) link("Point_" + std::to_string(i) + ".X", "Point_" + std::to_string(i - 1) + ".Point");
-    for (int i = 1; i < hubs; ++i, ++links) link("Hub_" + std::to_string(i - 1) + ".OnEvent[0]", "Hub_" + std::to_string(i) + ".Fire");
-    for (int k = 1; links < elements && k < 3; ++k, ++links) link("Hub_" + std::to_string(hubs - 1) + ".OnEvent[" + std::to_string(k) + "]", "Hub_0.Fire");
-    for (int i = 0; links < elements && i < points; ++i, ++links) link("Hub_" + std::to_string(i) + ".OnEvent[1]", "Hub_" + std::to_string(i) + ".Fire");
+    for (int i = 1; i < points; ++i, ++links)
+        link("Point_" + std::to_string(i) + ".X", "Point_" + std::to_string(i - 1) + ".Point");
+    for (int i = 1; i < hubs; ++i, ++links)
+        link("Hub_" + std::to_string(i - 1) + ".OnEvent[0]", "Hub_" + std::to_string(i) + ".Fire");
+    for (int k = 1; links < elements && k < 3; ++k, ++links)
+        link("Hub_" + std::to_string(hubs - 1) + ".OnEvent[" + std::to_string(k) + "]", "Hub_0.Fire");
+    for (int i = 0; links < elements && i < points; ++i, ++links)
+        link("Hub_" + std::to_string(i) + ".OnEvent[1]", "Hub_" + std::to_string(i) + ".Fire");
     return text;
 }
 
@@ -109,7 +113,8 @@ std::string ChainSchema() {
     for (int i = 0; i < ChainHubs; ++i)
         text += "\n[[element]]\nname = \"Hub_" + std::to_string(i) + "\"\nclass = \"Hub\"\nOutCount = 1\n";
     for (int i = 1; i < ChainHubs; ++i)
-        text += "\n[[link]]\nfrom = \"Hub_" + std::to_string(i - 1) + ".OnEvent[0]\"\nto = \"Hub_" + std::to_string(i) + ".Fire\"\n";
+        text += "\n[[link]]\nfrom = \"Hub_" + std::to_string(i - 1) + ".OnEvent[0]\"\nto = \"Hub_" + std::to_string(i) +
+                ".Fire\"\n";
     return text;
 }
 
@@ -121,8 +126,8 @@ void RunChain(benchmark::State& state, TZEHub* first, TZEHub* last) {
     SendNull(entry);
     if (end.Count != 1) state.SkipWithError("the chain is not walked");
     for (auto _ : state) SendNull(entry);
-    state.counters["per_hop"] = benchmark::Counter(ChainHubs, benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
+    state.counters["per_hop"] =
+        benchmark::Counter(ChainHubs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_HopSchemaGraph(benchmark::State& state) {

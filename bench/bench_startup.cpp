@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
     int exitCode = p.exitCode;
     if (!schema.empty()) {
         Sample s = Median(schema);
-        std::printf("  %-22s first show %6.1f ms   exit %6.1f ms   peak %5.1f MiB   exit code %d\n",
-                    "zelmo-schema run", s.showMs, s.exitMs, s.peakMiB, s.exitCode);
+        std::printf("  %-22s first show %6.1f ms   exit %6.1f ms   peak %5.1f MiB   exit code %d\n", "zelmo-schema run",
+                    s.showMs, s.exitMs, s.peakMiB, s.exitCode);
         std::printf("  ratio: first show of the schema run to the compiled program %.2fx (goal <= 1.05x)\n",
                     s.showMs / p.showMs);
         if (s.exitCode != 0) exitCode = s.exitCode;

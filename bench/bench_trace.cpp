@@ -114,7 +114,6 @@ BENCHMARK(BM_TraceIntegerAndRepaint);
 BENCHMARK(BM_LoadPosition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePosition)->Unit(benchmark::kMicrosecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -19,9 +19,7 @@ std::deque<TElementClass>& Registry() {
 }  // namespace
 
 const TPropertyInfo* TElementClass::FindProperty(std::string_view name) const { return FindByName(Properties, name); }
-const TLinkFieldInfo* TElementClass::FindLinkField(std::string_view name) const {
-    return FindByName(LinkFields, name);
-}
+const TLinkFieldInfo* TElementClass::FindLinkField(std::string_view name) const { return FindByName(LinkFields, name); }
 const THandlerInfo* TElementClass::FindHandler(std::string_view name) const { return FindByName(Handlers, name); }
 
 const TElementClass& RegisterElementClass(TElementClass description) {
@@ -37,12 +35,29 @@ const TElementClass* FindElementClass(std::string_view name) {
 }
 
 const std::vector<TColorName> ColorNames = {
-    {"clBlack", clBlack},       {"clMaroon", clMaroon},       {"clGreen", clGreen},   {"clOlive", clOlive},
-    {"clNavy", clNavy},         {"clPurple", clPurple},       {"clTeal", clTeal},     {"clGray", clGray},
-    {"clSilver", clSilver},     {"clRed", clRed},             {"clLime", clLime},     {"clYellow", clYellow},
-    {"clBlue", clBlue},         {"clFuchsia", clFuchsia},     {"clAqua", clAqua},     {"clWhite", clWhite},
-    {"clMoneyGreen", clMoneyGreen}, {"clSkyBlue", clSkyBlue}, {"clCream", clCream},   {"clMedGray", clMedGray},
-    {"clBtnFace", clBtnFace},   {"clWindow", clWindow},       {"clWindowText", clWindowText},
+    {"clBlack", clBlack},
+    {"clMaroon", clMaroon},
+    {"clGreen", clGreen},
+    {"clOlive", clOlive},
+    {"clNavy", clNavy},
+    {"clPurple", clPurple},
+    {"clTeal", clTeal},
+    {"clGray", clGray},
+    {"clSilver", clSilver},
+    {"clRed", clRed},
+    {"clLime", clLime},
+    {"clYellow", clYellow},
+    {"clBlue", clBlue},
+    {"clFuchsia", clFuchsia},
+    {"clAqua", clAqua},
+    {"clWhite", clWhite},
+    {"clMoneyGreen", clMoneyGreen},
+    {"clSkyBlue", clSkyBlue},
+    {"clCream", clCream},
+    {"clMedGray", clMedGray},
+    {"clBtnFace", clBtnFace},
+    {"clWindow", clWindow},
+    {"clWindowText", clWindowText},
 };
 
 const char* ColorNameOf(std::int64_t value) {

@@ -149,7 +149,7 @@ public:
         c_.Creation = creation;
         c_.Create = &Create;
         c_.Init = nullptr;
-        if constexpr (requires(C* e) { e->Init(); }) c_.Init = &Init;
+        if constexpr (requires(C * e) { e->Init(); }) c_.Init = &Init;
     }
 
     // Properties, in the order a container writes them. A property taken
@@ -221,7 +221,7 @@ private:
         }
     }
     static void Init(TObject* element) {
-        if constexpr (requires(C* e) { e->Init(); }) static_cast<C*>(element)->Init();
+        if constexpr (requires(C * e) { e->Init(); }) static_cast<C*>(element)->Init();
     }
 
     template <auto M, TPropType Type>

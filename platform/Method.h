@@ -21,9 +21,7 @@ struct TMethod<R(Args...)> {
     explicit operator bool() const noexcept { return code != nullptr; }
     R operator()(Args... args) const { return code(self, static_cast<Args>(args)...); }
 
-    friend bool operator==(const TMethod& a, const TMethod& b) noexcept {
-        return a.code == b.code && a.self == b.self;
-    }
+    friend bool operator==(const TMethod& a, const TMethod& b) noexcept { return a.code == b.code && a.self == b.self; }
 };
 
 namespace method_detail {
@@ -35,9 +33,7 @@ template <class C, class R, class... Args, R (C::*Member)(Args...)>
 struct MemberTraits<Member> {
     using Class = C;
     using Signature = R(Args...);
-    static R Call(void* self, Args... args) {
-        return (static_cast<C*>(self)->*Member)(static_cast<Args>(args)...);
-    }
+    static R Call(void* self, Args... args) { return (static_cast<C*>(self)->*Member)(static_cast<Args>(args)...); }
 };
 
 }  // namespace method_detail

@@ -10,9 +10,8 @@
 #include "platform/win32/Gdi.h"
 
 const char* const DataKindNames[23] = {
-    "NULL",    "Integer", "String", "Data",   "Combo",  "StrList", "Icon",  "Real",
-    "Color",   "Script",  "Stream", "Bitmap", "Wave",   "Array",   "ComboEx", "Font",
-    "Matrix",  "Jpeg",    "Menu",   "Code",   "Object", "Break",   "Type",
+    "NULL", "Integer", "String",  "Data", "Combo",  "StrList", "Icon", "Real", "Color",  "Script", "Stream", "Bitmap",
+    "Wave", "Array",   "ComboEx", "Font", "Matrix", "Jpeg",    "Menu", "Code", "Object", "Break",  "Type",
 };
 
 // ---- Links and dispatch ---------------------------------------------------
@@ -262,8 +261,7 @@ void ReplaceAll(AnsiString& s, const AnsiString& sub, const AnsiString& replacem
     bool changed = false;
     while (p > 0) {
         if (!filter || filter(p)) {
-            text.replace(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(sub.Length()),
-                         replacement.view());
+            text.replace(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(sub.Length()), replacement.view());
             p += replacement.Length();
             changed = true;
         } else {

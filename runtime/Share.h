@@ -190,8 +190,8 @@ void PassOn(TData& data, const TPointLink& link, const TData& saved);
 
 struct TFontRec {
     AnsiString Name;
-    std::uint8_t Size = 0;   // points
-    std::uint8_t Style = 0;  // bit 0 bold, 1 italic, 2 underline, 3 strike-out
+    std::uint8_t Size = 0;    // points
+    std::uint8_t Style = 0;   // bit 0 bold, 1 italic, 2 underline, 3 strike-out
     std::uint32_t Color = 0;  // 0x00BBGGRR, or a system colour (high byte 0xFF)
     std::uint8_t CharSet = 0;
 };
@@ -214,8 +214,7 @@ using TReplaceFilter = TMethod<bool(std::int32_t)>;
 // Replaces every occurrence from left to right; inserted text is not
 // searched again, and after a declined occurrence the search resumes one
 // character further on.
-void ReplaceAll(AnsiString& s, const AnsiString& sub, const AnsiString& replacement,
-                TReplaceFilter filter = {});
+void ReplaceAll(AnsiString& s, const AnsiString& sub, const AnsiString& replacement, TReplaceFilter filter = {});
 
 // The objects that the diagnostic text reads from the reference kinds.
 

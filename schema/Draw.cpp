@@ -25,11 +25,11 @@ std::string Html(std::string_view utf8) {
     std::string out;
     for (char c : utf8) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
         }
     }
     return out;
@@ -66,30 +66,22 @@ bool SameFont(const TFontRec& a, const TFontRec& b) {
 
 bool IsDefault(const TPropertyInfo& p, const TPropValue& v) {
     switch (p.Type) {
-        case TPropType::String:
-        case TPropType::Icon:
-            return v.Str == p.Default.Str;
-        case TPropType::Font:
-            return SameFont(v.Font, p.Default.Font);
-        default:
-            return v.Int == p.Default.Int;
+    case TPropType::String:
+    case TPropType::Icon: return v.Str == p.Default.Str;
+    case TPropType::Font: return SameFont(v.Font, p.Default.Font);
+    default: return v.Int == p.Default.Int;
     }
 }
 
 std::string ValueText(TPropType type, const TPropValue& v) {
     switch (type) {
-        case TPropType::Integer:
-        case TPropType::Byte:
-            return std::to_string(v.Int);
-        case TPropType::Boolean:
-            return v.Int ? "true" : "false";
-        case TPropType::String:
-        case TPropType::Icon:
-            return "\"" + ShownText(v.Str) + "\"";
-        case TPropType::Color:
-            return ColorText(v.Int);
-        case TPropType::Font:
-            return FontText(v.Font);
+    case TPropType::Integer:
+    case TPropType::Byte: return std::to_string(v.Int);
+    case TPropType::Boolean: return v.Int ? "true" : "false";
+    case TPropType::String:
+    case TPropType::Icon: return "\"" + ShownText(v.Str) + "\"";
+    case TPropType::Color: return ColorText(v.Int);
+    case TPropType::Font: return FontText(v.Font);
     }
     return {};
 }
@@ -195,7 +187,8 @@ int KeepError(char* message) {
 class TErrorCapture {
 public:
     explicit TErrorCapture(std::string& sink)
-        : previousSink_(std::exchange(ErrorSink, &sink)), previousLevel_(agseterr(AGERR)),
+        : previousSink_(std::exchange(ErrorSink, &sink)),
+          previousLevel_(agseterr(AGERR)),
           previousHandler_(agseterrf(&KeepError)) {}
     ~TErrorCapture() {
         agseterrf(previousHandler_);
@@ -355,8 +348,10 @@ TPicture DrawSchema(const TSchema& schema, TPictureFormat format) {
         FILE* stream = open_memstream(&text, &size);
         bool written = stream && agwrite(g, stream) == 0;
         if (stream && std::fclose(stream) != 0) written = false;
-        if (written) picture.Data.assign(text, size);
-        else if (picture.Error.empty()) picture.Error = "Graphviz could not write the graph";
+        if (written)
+            picture.Data.assign(text, size);
+        else if (picture.Error.empty())
+            picture.Error = "Graphviz could not write the graph";
         std::free(text);
     } else if (gvLayout(gvc, g, "dot") != 0) {
         if (picture.Error.empty()) picture.Error = "Graphviz could not lay the graph out";

@@ -38,22 +38,18 @@ std::string ColorLiteral(std::int64_t value) {
 
 std::string ValueLiteral(TPropType type, const TPropValue& value) {
     switch (type) {
-        case TPropType::Integer:
-        case TPropType::Byte:
-            return std::to_string(value.Int);
-        case TPropType::Boolean:
-            return value.Int ? "true" : "false";
-        case TPropType::String:
-            return StringLiteral(value.Str.view());
-        case TPropType::Color:
-            return ColorLiteral(value.Int);
-        case TPropType::Font: {
-            const TFontRec& f = value.Font;
-            return "FontRec(" + StringLiteral(f.Name.view()) + ", " + std::to_string(f.Size) + ", " +
-                   std::to_string(f.Style) + ", " + ColorLiteral(f.Color) + ", " + std::to_string(f.CharSet) + ")";
-        }
-        case TPropType::Icon:
-            return value.Str.IsEmpty() ? "0" : "LoadIcon(HInstance, " + StringLiteral(value.Str.view()) + ")";
+    case TPropType::Integer:
+    case TPropType::Byte: return std::to_string(value.Int);
+    case TPropType::Boolean: return value.Int ? "true" : "false";
+    case TPropType::String: return StringLiteral(value.Str.view());
+    case TPropType::Color: return ColorLiteral(value.Int);
+    case TPropType::Font: {
+        const TFontRec& f = value.Font;
+        return "FontRec(" + StringLiteral(f.Name.view()) + ", " + std::to_string(f.Size) + ", " +
+               std::to_string(f.Style) + ", " + ColorLiteral(f.Color) + ", " + std::to_string(f.CharSet) + ")";
+    }
+    case TPropType::Icon:
+        return value.Str.IsEmpty() ? "0" : "LoadIcon(HInstance, " + StringLiteral(value.Str.view()) + ")";
     }
     return {};
 }
@@ -99,7 +95,8 @@ TGeneratedUnit GenerateUnit(const TSchema& schema) {
     h = Banner(schema) + "#pragma once\n\n";
     for (const std::string& header : headers) h += "#include \"" + header + "\"\n";
     h += "\nclass " + cls + " {\npublic:\n    " + cls + "();\n    ~" + cls + "();\n\n";
-    for (const TSchemaElement& e : elements) h += "    " + std::string(e.Class->CppName) + "* " + e.Name + " = nullptr;\n";
+    for (const TSchemaElement& e : elements)
+        h += "    " + std::string(e.Class->CppName) + "* " + e.Name + " = nullptr;\n";
     h += "};\n\nextern " + cls + "* " + variable + ";\n";
 
     std::string& s = unit.Source;
@@ -117,8 +114,10 @@ TGeneratedUnit GenerateUnit(const TSchema& schema) {
         for (std::size_t i = 0; i < c.Properties.size(); ++i) {
             const TPropertyInfo& p = c.Properties[i];
             std::string value = ValueLiteral(p.Type, e.Values[i]);
-            if (p.Operation) s += "    " + e.Name + "->" + p.Operation + "(" + value + ");\n";
-            else s += "    " + e.Name + "->" + p.Name + " = " + value + ";\n";
+            if (p.Operation)
+                s += "    " + e.Name + "->" + p.Operation + "(" + value + ");\n";
+            else
+                s += "    " + e.Name + "->" + p.Name + " = " + value + ";\n";
         }
         if (c.Creation != TCreateKind::Plain) s += "    " + e.Name + "->Init();\n";
     }

@@ -22,7 +22,8 @@ TSchemaContainer::TSchemaContainer(const TSchema& schema) {
         Elements.push_back(element);
         if (c.Creation == TCreateKind::MainForm) {
             MainForm = dynamic_cast<TZESimpleForm*>(element);
-            if (!MainForm) throw std::logic_error(std::string("the main form class ") + c.Name + " is no TZESimpleForm");
+            if (!MainForm)
+                throw std::logic_error(std::string("the main form class ") + c.Name + " is no TZESimpleForm");
         }
         for (std::size_t i = 0; i < c.Properties.size(); ++i) c.Properties[i].Apply(element, e.Values[i]);
         if (c.Creation != TCreateKind::Plain && c.Init) c.Init(element);

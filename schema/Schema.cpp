@@ -58,16 +58,20 @@ bool IsIdentifier(std::string_view s) {
 // Names a C++ program cannot use for a field of its own.
 bool IsReservedName(std::string_view s) {
     static constexpr std::array<std::string_view, 97> keywords = {
-        "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
-        "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval", "constexpr",
-        "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype", "default",
-        "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float",
-        "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not",
-        "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register",
-        "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static", "static_assert",
-        "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef",
-        "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while",
-        "xor", "xor_eq", "final", "override", "import", "module"};
+        "alignas",     "alignof",   "and",        "and_eq",    "asm",      "auto",         "bitand",
+        "bitor",       "bool",      "break",      "case",      "catch",    "char",         "char8_t",
+        "char16_t",    "char32_t",  "class",      "compl",     "concept",  "const",        "consteval",
+        "constexpr",   "constinit", "const_cast", "continue",  "co_await", "co_return",    "co_yield",
+        "decltype",    "default",   "delete",     "do",        "double",   "dynamic_cast", "else",
+        "enum",        "explicit",  "export",     "extern",    "false",    "float",        "for",
+        "friend",      "goto",      "if",         "inline",    "int",      "long",         "mutable",
+        "namespace",   "new",       "noexcept",   "not",       "not_eq",   "nullptr",      "operator",
+        "or",          "or_eq",     "private",    "protected", "public",   "register",     "reinterpret_cast",
+        "requires",    "return",    "short",      "signed",    "sizeof",   "static",       "static_assert",
+        "static_cast", "struct",    "switch",     "template",  "this",     "thread_local", "throw",
+        "true",        "try",       "typedef",    "typeid",    "typename", "union",        "unsigned",
+        "using",       "virtual",   "void",       "volatile",  "wchar_t",  "while",        "xor",
+        "xor_eq",      "final",     "override",   "import",    "module"};
     if (std::find(keywords.begin(), keywords.end(), s) != keywords.end()) return true;
     // Reserved to the implementation.
     if (s.find("__") != std::string_view::npos) return true;
@@ -167,8 +171,8 @@ public:
         for (auto&& [key, node] : root) {
             std::string_view k = key.str();
             if (k != "program" && k != "resources" && k != "element" && k != "link")
-                Error(PosOf(key.source()), "unknown top-level key " + Quoted(k) +
-                                               " (expected program, resources, element or link)");
+                Error(PosOf(key.source()),
+                      "unknown top-level key " + Quoted(k) + " (expected program, resources, element or link)");
         }
         ReadProgram(root);
         ReadResources(root);
@@ -242,8 +246,10 @@ private:
             TSchemaIcon icon{std::string(name), {}, {}, {}};
             bool ok = true;
             for (const toml::node* file : files) ok = ReadIconFile(*file, icon) && ok;
-            if (ok) result_.Schema.Icons.push_back(std::move(icon));
-            else brokenIcons_.emplace_back(name);
+            if (ok)
+                result_.Schema.Icons.push_back(std::move(icon));
+            else
+                brokenIcons_.emplace_back(name);
         }
     }
 
@@ -349,8 +355,8 @@ private:
                 Error(PosOf(cls->source()), "an element's class must be a string");
                 ok = false;
             } else if (element.Class = FindElementClass(cls->as_string()->get()); !element.Class) {
-                Error(PosOf(cls->source()), "unknown class " + Quoted(cls->as_string()->get()) + " (known: " +
-                                                KnownClasses() + ")");
+                Error(PosOf(cls->source()),
+                      "unknown class " + Quoted(cls->as_string()->get()) + " (known: " + KnownClasses() + ")");
                 ok = false;
             }
 
@@ -373,8 +379,8 @@ private:
                 std::string_view k = key.str();
                 if (k == "name" || k == "class") continue;
                 if (element.Class && !element.Class->FindProperty(k))
-                    Error(PosOf(key.source()), "class " + std::string(element.Class->Name) + " has no property " +
-                                                   Quoted(k));
+                    Error(PosOf(key.source()),
+                          "class " + std::string(element.Class->Name) + " has no property " + Quoted(k));
             }
             if (ok) {
                 elementIndex_.emplace(element.Name, result_.Schema.Elements.size());
@@ -393,7 +399,7 @@ private:
     // Names that a generated container's constructor uses: a field of the
     // same name would hide them there.
     bool UsedByGeneratedCode(std::string_view name) const {
-        static constexpr std::array<std::string_view, 6> helpers = {"FillLink", "FontRec",         "LoadIcon",
+        static constexpr std::array<std::string_view, 6> helpers = {"FillLink",  "FontRec",         "LoadIcon",
                                                                     "HInstance", "AddIconResource", "MakeLink"};
         if (std::find(helpers.begin(), helpers.end(), name) != helpers.end()) return true;
         const std::string& program = result_.Schema.Program;
@@ -417,7 +423,8 @@ private:
     void ReadProperties(const toml::table& table, TSchemaElement& element) {
         for (const TPropertyInfo& property : element.Class->Properties) {
             TPropValue value = property.Default;
-            if (const toml::node* node = table.get(property.Name)) ReadValue(property.Name, property.Type, *node, value);
+            if (const toml::node* node = table.get(property.Name))
+                ReadValue(property.Name, property.Type, *node, value);
             element.Values.push_back(std::move(value));
         }
     }
@@ -446,8 +453,8 @@ private:
         }
         std::string bytes = Utf8ToCodePage(v->get(), AnsiCodePage);
         if (CodePageToUtf8(bytes, AnsiCodePage) != v->get()) {
-            Error(PosOf(node.source()), std::string(name) + " has a character that code page " +
-                                            std::to_string(AnsiCodePage) + " lacks");
+            Error(PosOf(node.source()),
+                  std::string(name) + " has a character that code page " + std::to_string(AnsiCodePage) + " lacks");
             return false;
         }
         out = AnsiString(bytes);
@@ -461,8 +468,8 @@ private:
                     out = static_cast<std::uint32_t>(c.Value);
                     return true;
                 }
-            Error(PosOf(node.source()), "unknown colour " + Quoted(s->get()) +
-                                            " (a name such as clRed, or an integer 0x00BBGGRR)");
+            Error(PosOf(node.source()),
+                  "unknown colour " + Quoted(s->get()) + " (a name such as clRed, or an integer 0x00BBGGRR)");
             return false;
         }
         if (!node.is_integer()) {
@@ -509,35 +516,31 @@ private:
 
     void ReadValue(std::string_view name, TPropType type, const toml::node& node, TPropValue& value) {
         switch (type) {
-            case TPropType::Integer:
-                ReadInteger(name, node, std::numeric_limits<std::int32_t>::min(),
-                            std::numeric_limits<std::int32_t>::max(), value.Int);
-                break;
-            case TPropType::Byte:
-                ReadInteger(name, node, 0, 255, value.Int);
-                break;
-            case TPropType::Boolean:
-                if (const toml::value<bool>* b = node.as_boolean()) value.Int = b->get();
-                else Error(PosOf(node.source()), std::string(name) + " must be true or false");
-                break;
-            case TPropType::String:
-                ReadText(name, node, value.Str);
-                break;
-            case TPropType::Color:
-                ReadColor(name, node, value.Int);
-                break;
-            case TPropType::Font:
-                ReadFont(name, node, value.Font);
-                break;
-            case TPropType::Icon:
-                if (const toml::value<std::string>* s = node.as_string()) {
-                    if (s->get().empty() || IsIcon(s->get())) value.Str = AnsiString(s->get());
-                    else Error(PosOf(node.source()), "unknown icon " + Quoted(s->get()) +
-                                                         " (\"ZELM\", one of [resources], or \"\" for none)");
-                } else {
-                    Error(PosOf(node.source()), std::string(name) + " must be the name of an icon resource");
-                }
-                break;
+        case TPropType::Integer:
+            ReadInteger(name, node, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+                        value.Int);
+            break;
+        case TPropType::Byte: ReadInteger(name, node, 0, 255, value.Int); break;
+        case TPropType::Boolean:
+            if (const toml::value<bool>* b = node.as_boolean())
+                value.Int = b->get();
+            else
+                Error(PosOf(node.source()), std::string(name) + " must be true or false");
+            break;
+        case TPropType::String: ReadText(name, node, value.Str); break;
+        case TPropType::Color: ReadColor(name, node, value.Int); break;
+        case TPropType::Font: ReadFont(name, node, value.Font); break;
+        case TPropType::Icon:
+            if (const toml::value<std::string>* s = node.as_string()) {
+                if (s->get().empty() || IsIcon(s->get()))
+                    value.Str = AnsiString(s->get());
+                else
+                    Error(PosOf(node.source()),
+                          "unknown icon " + Quoted(s->get()) + " (\"ZELM\", one of [resources], or \"\" for none)");
+            } else {
+                Error(PosOf(node.source()), std::string(name) + " must be the name of an icon resource");
+            }
+            break;
         }
     }
 
@@ -617,8 +620,8 @@ private:
                 if (!source) {
                     Error(at, "unknown element " + Quoted(from.Element));
                 } else if (link.Field = source->Class->FindLinkField(from.Port); !link.Field) {
-                    Error(at, Quoted(from.Element) + " (" + source->Class->Name + ") has no output event or data input " +
-                                  Quoted(from.Port));
+                    Error(at, Quoted(from.Element) + " (" + source->Class->Name +
+                                  ") has no output event or data input " + Quoted(from.Port));
                 } else if (link.Field->CountProperty && !from.HasIndex) {
                     Error(at, from.Port + " is an array of outputs: name one, as " + from.Port + "[0]");
                     link.Field = nullptr;
@@ -654,16 +657,15 @@ private:
                 bool event = link.Field->Kind == TLinkKind::Event;
                 Error(PosOf(toNode->source()),
                       std::string(event ? "the output event " : "the data input ") + from.Element + "." + from.Port +
-                          (event ? " must reach an input handler; " : " must pull from a value output; ") +
-                          to.Element + "." + to.Port + (event ? " is a value output" : " is an input handler"));
+                          (event ? " must reach an input handler; " : " must pull from a value output; ") + to.Element +
+                          "." + to.Port + (event ? " is a value output" : " is an input handler"));
                 continue;
             }
             auto [seen, inserted] = filled.emplace(std::make_tuple(link.From, link.Field, link.Index), link.Pos);
             if (!inserted) {
-                Error(PosOf(fromNode->source()), from.Element + "." + from.Port +
-                                                     (from.HasIndex ? "[" + std::to_string(from.Index) + "]" : "") +
-                                                     " is linked twice (first at line " +
-                                                     std::to_string(seen->second.Line) + ")");
+                Error(PosOf(fromNode->source()),
+                      from.Element + "." + from.Port + (from.HasIndex ? "[" + std::to_string(from.Index) + "]" : "") +
+                          " is linked twice (first at line " + std::to_string(seen->second.Line) + ")");
                 continue;
             }
             result_.Schema.Links.push_back(link);
@@ -680,9 +682,9 @@ private:
     std::string baseDir_;
     TSchemaResult result_;
     std::unordered_map<std::string, std::size_t> elementIndex_;  // of Schema.Elements
-    std::vector<std::string> brokenIcons_;  // named, but with an error of their own
-    std::size_t brokenCount_ = 0;           // elements left out for an error
-    bool elementsBroken_ = false;           // links would only repeat errors
+    std::vector<std::string> brokenIcons_;                       // named, but with an error of their own
+    std::size_t brokenCount_ = 0;                                // elements left out for an error
+    bool elementsBroken_ = false;                                // links would only repeat errors
 };
 
 }  // namespace

@@ -66,7 +66,8 @@ QByteArray Svg() {
     QString svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\">\n"
         "  <defs>\n" +
-        QString("    <linearGradient id=\"sky\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"%1\" x2=\"0\" y2=\"%2\">\n")
+        QString(
+            "    <linearGradient id=\"sky\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"%1\" x2=\"0\" y2=\"%2\">\n")
             .arg(Square.top())
             .arg(Square.bottom()) +
         QString("      <stop offset=\"0\" stop-color=\"%1\"/>\n").arg(SkyTop.name()) +
@@ -81,8 +82,7 @@ QByteArray Svg() {
 
 bool Write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
-           file.flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 }  // namespace

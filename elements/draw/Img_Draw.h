@@ -41,8 +41,8 @@ public:
     // data input of its name
     std::int32_t Point1 = 0;  // packed point: X in the low, Y in the high 16 bits
     std::int32_t Point2 = 0;
-    bool Point2AsOffset = false;  // Point2 is relative to Point1
-    std::int32_t Size = 0;        // pen width in screen pixels
+    bool Point2AsOffset = false;   // Point2 is relative to Point1
+    std::int32_t Size = 0;         // pen width in screen pixels
     std::uint8_t Transparent = 0;  // nonzero: no fill
     std::int32_t Color = 0;        // pen colour
     std::int32_t BgColor = 0;      // fill colour

@@ -24,11 +24,11 @@ void TZEHub::Fire(TData& Data, std::uint16_t) {
 
 namespace {
 
-[[maybe_unused]] const TElementClass& HubClass = RegisterElementClass(
-    TClassBuilder<TZEHub>("Hub", "TZEHub", "elements/draw/zeHub.h", TCreateKind::Plain)
-        .Byte<&TZEHub::SetOutCount>("OutCount", 2, "SetOutCount")
-        .Outputs<&TZEHub::OnEvent>("OnEvent", "OutCount")
-        .Handler<&TZEHub::Fire>("Fire")
-        .Done());
+[[maybe_unused]] const TElementClass& HubClass =
+    RegisterElementClass(TClassBuilder<TZEHub>("Hub", "TZEHub", "elements/draw/zeHub.h", TCreateKind::Plain)
+                             .Byte<&TZEHub::SetOutCount>("OutCount", 2, "SetOutCount")
+                             .Outputs<&TZEHub::OnEvent>("OnEvent", "OutCount")
+                             .Handler<&TZEHub::Fire>("Fire")
+                             .Done());
 
 }  // namespace

@@ -43,29 +43,29 @@ void TZEImg_Rectangle::Draw(TData& Data, std::uint16_t) {
 
 namespace {
 
-[[maybe_unused]] const TElementClass& RectangleClass = RegisterElementClass(
-    TClassBuilder<TZEImg_Rectangle>("Img_Rectangle", "TZEImg_Rectangle", "elements/draw/zeImg_Rectangle.h",
-                                    TCreateKind::Plain)
-        .Integer<&TZEImg_Rectangle::Point1>("Point1", 0)
-        .Integer<&TZEImg_Rectangle::Point2>("Point2", 0)
-        .Boolean<&TZEImg_Rectangle::Point2AsOffset>("Point2AsOffset", false)
-        .Byte<&TZEImg_Rectangle::SetDrawSource>("DrawSource", 0, "SetDrawSource")
-        .Integer<&TZEImg_Rectangle::Size>("Size", 1)
-        .Integer<&TZEImg_Rectangle::CornerWidth>("CornerWidth", 0)
-        .Integer<&TZEImg_Rectangle::CornerHeight>("CornerHeight", 0)
-        .Color<&TZEImg_Rectangle::Color>("Color", clBlack)
-        .Color<&TZEImg_Rectangle::BgColor>("BgColor", clWhite)
-        .Byte<&TZEImg_Rectangle::Transparent>("Transparent", 0)
-        .Input<&TZEImg_Rectangle::Bitmap>("Bitmap", "Bitmap")
-        .Input<&TZEImg_Rectangle::Point1Link>("Point1", "Point1Link")
-        .Input<&TZEImg_Rectangle::Point2Link>("Point2", "Point2Link")
-        .Input<&TZEImg_Rectangle::CornerWidthLink>("CornerWidth", "CornerWidthLink")
-        .Input<&TZEImg_Rectangle::CornerHeightLink>("CornerHeight", "CornerHeightLink")
-        .Input<&TZEImg_Rectangle::BgColorLink>("BgColor", "BgColorLink")
-        .Input<&TZEImg_Rectangle::ColorLink>("Color", "ColorLink")
-        .Input<&TZEImg_Rectangle::SizeLink>("Size", "SizeLink")
-        .Output<&TZEImg_Rectangle::OnDraw>("OnDraw")
-        .Handler<&TZEImg_Rectangle::Draw>("Draw")
-        .Done());
+[[maybe_unused]] const TElementClass& RectangleClass =
+    RegisterElementClass(TClassBuilder<TZEImg_Rectangle>("Img_Rectangle", "TZEImg_Rectangle",
+                                                         "elements/draw/zeImg_Rectangle.h", TCreateKind::Plain)
+                             .Integer<&TZEImg_Rectangle::Point1>("Point1", 0)
+                             .Integer<&TZEImg_Rectangle::Point2>("Point2", 0)
+                             .Boolean<&TZEImg_Rectangle::Point2AsOffset>("Point2AsOffset", false)
+                             .Byte<&TZEImg_Rectangle::SetDrawSource>("DrawSource", 0, "SetDrawSource")
+                             .Integer<&TZEImg_Rectangle::Size>("Size", 1)
+                             .Integer<&TZEImg_Rectangle::CornerWidth>("CornerWidth", 0)
+                             .Integer<&TZEImg_Rectangle::CornerHeight>("CornerHeight", 0)
+                             .Color<&TZEImg_Rectangle::Color>("Color", clBlack)
+                             .Color<&TZEImg_Rectangle::BgColor>("BgColor", clWhite)
+                             .Byte<&TZEImg_Rectangle::Transparent>("Transparent", 0)
+                             .Input<&TZEImg_Rectangle::Bitmap>("Bitmap", "Bitmap")
+                             .Input<&TZEImg_Rectangle::Point1Link>("Point1", "Point1Link")
+                             .Input<&TZEImg_Rectangle::Point2Link>("Point2", "Point2Link")
+                             .Input<&TZEImg_Rectangle::CornerWidthLink>("CornerWidth", "CornerWidthLink")
+                             .Input<&TZEImg_Rectangle::CornerHeightLink>("CornerHeight", "CornerHeightLink")
+                             .Input<&TZEImg_Rectangle::BgColorLink>("BgColor", "BgColorLink")
+                             .Input<&TZEImg_Rectangle::ColorLink>("Color", "ColorLink")
+                             .Input<&TZEImg_Rectangle::SizeLink>("Size", "SizeLink")
+                             .Output<&TZEImg_Rectangle::OnDraw>("OnDraw")
+                             .Handler<&TZEImg_Rectangle::Draw>("Draw")
+                             .Done());
 
 }  // namespace

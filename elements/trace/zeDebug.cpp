@@ -212,8 +212,8 @@ HKEY OpenKey(HKEY Root, const char* Path) {
 
 HKEY CreateKey(HKEY Root, const char* Path) {
     HKEY key = 0;
-    LONG result = RegCreateKeyExA(Root, Path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr);
+    LONG result =
+        RegCreateKeyExA(Root, Path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     return result == ERROR_SUCCESS ? key : 0;
 }
 
@@ -258,10 +258,10 @@ void TDebugWindow::Open() {
     btn3 = new TToolButton(DebugForm);
     btn4 = new TToolButton(DebugForm);
     List = new TListView(DebugForm);
-    for (TComponent* part : {static_cast<TComponent*>(DebugForm), static_cast<TComponent*>(ToolBar1),
-                             static_cast<TComponent*>(btn1), static_cast<TComponent*>(btn2),
-                             static_cast<TComponent*>(btn3), static_cast<TComponent*>(btn4),
-                             static_cast<TComponent*>(List)})
+    for (TComponent* part :
+         {static_cast<TComponent*>(DebugForm), static_cast<TComponent*>(ToolBar1), static_cast<TComponent*>(btn1),
+          static_cast<TComponent*>(btn2), static_cast<TComponent*>(btn3), static_cast<TComponent*>(btn4),
+          static_cast<TComponent*>(List)})
         part->FreeNotification(this);
 
     DebugForm->SetName("DebugForm");
@@ -414,7 +414,8 @@ void TDebugWindow::SavePosition(TObject*) {
     WriteInt(key, "Width", DebugForm->Width());
     WriteInt(key, "Height", DebugForm->Height());
     const char* const columnNames[] = {"wName", "wValue", "wType", "wCount"};
-    for (int i = 0; i < 4 && i < List->Columns.Count(); ++i) WriteInt(key, columnNames[i], List->Columns.Items(i)->Width());
+    for (int i = 0; i < 4 && i < List->Columns.Count(); ++i)
+        WriteInt(key, columnNames[i], List->Columns.Items(i)->Width());
     CloseKey(key);
 }
 
@@ -486,18 +487,18 @@ void TDebugWindow::Notification(TComponent* component, TOperation operation) {
 
 namespace {
 
-[[maybe_unused]] const TElementClass& DebugClass = RegisterElementClass(
-    TClassBuilder<TZEDebug>("Debug", "TZEDebug", "elements/trace/zeDebug.h", TCreateKind::Plain)
-        .Integer<&TZEDebug::Delay>("Delay", 100)
-        .String<&TZEDebug::PointName1>("PointName1", "Point")
-        .String<&TZEDebug::PointName2>("PointName2", "")
-        .String<&TZEDebug::PointName3>("PointName3", "")
-        .Integer<&TZEDebug::LogSize>("LogSize", 0)
-        .String<&TZEDebug::LogFormat>("LogFormat", "%time Type = %type : %data")
-        .Boolean<&TZEDebug::RegisterPoints>("RegisterPoints", true, "RegisterPoints")
-        .Boolean<&TZEDebug::PauseOnTrace>("PauseOnTrace", false)
-        .Output<&TZEDebug::OnTrace>("OnTrace")
-        .Handler<&TZEDebug::Trace>("Trace")
-        .Done());
+[[maybe_unused]] const TElementClass& DebugClass =
+    RegisterElementClass(TClassBuilder<TZEDebug>("Debug", "TZEDebug", "elements/trace/zeDebug.h", TCreateKind::Plain)
+                             .Integer<&TZEDebug::Delay>("Delay", 100)
+                             .String<&TZEDebug::PointName1>("PointName1", "Point")
+                             .String<&TZEDebug::PointName2>("PointName2", "")
+                             .String<&TZEDebug::PointName3>("PointName3", "")
+                             .Integer<&TZEDebug::LogSize>("LogSize", 0)
+                             .String<&TZEDebug::LogFormat>("LogFormat", "%time Type = %type : %data")
+                             .Boolean<&TZEDebug::RegisterPoints>("RegisterPoints", true, "RegisterPoints")
+                             .Boolean<&TZEDebug::PauseOnTrace>("PauseOnTrace", false)
+                             .Output<&TZEDebug::OnTrace>("OnTrace")
+                             .Handler<&TZEDebug::Trace>("Trace")
+                             .Done());
 
 }  // namespace

@@ -18,9 +18,7 @@ namespace {
 
 void (*accessibilityObserver)(QAccessibleEvent* event) = nullptr;
 
-QString Utf8Text(const AnsiString& text) {
-    return QString::fromStdString(CodePageToUtf8(text.view(), AnsiCodePage));
-}
+QString Utf8Text(const AnsiString& text) { return QString::fromStdString(CodePageToUtf8(text.view(), AnsiCodePage)); }
 
 // The graphic controls a window paints, in the order of its controls.
 std::vector<TControl*> GraphicControls(const Widget* window) {

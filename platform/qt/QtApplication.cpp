@@ -104,7 +104,8 @@ public:
             // the window system has it.
             auto* window = dynamic_cast<Widget*>(watched);
             if (window && window->isWindow() && !window->topmost)
-                QMetaObject::invokeMethod(qApp, [] { RaiseTopmostWindows(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [] { RaiseTopmostWindows(); }, Qt::QueuedConnection);
             break;
         }
         default: break;
@@ -139,8 +140,8 @@ void DestroyApplication() {
 bool HasApplication() { return app != nullptr; }
 
 void ShowMessageBox(const std::string& utf8Text, const std::string& utf8Caption) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(utf8Caption),
-                    QString::fromStdString(utf8Text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(utf8Caption), QString::fromStdString(utf8Text),
+                    QMessageBox::Ok);
     box.exec();
 }
 

@@ -21,12 +21,14 @@ namespace {
 // have leaves the bitmap empty quietly, where the toolkit would warn.
 QImage NewPicture(int width, int height) {
     std::size_t bytesPerLine = static_cast<std::size_t>(width) * 4;
-    if (bytesPerLine > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()) / static_cast<std::size_t>(height))
+    if (bytesPerLine >
+        static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()) / static_cast<std::size_t>(height))
         return {};
     void* pixels = std::malloc(bytesPerLine * static_cast<std::size_t>(height));
     if (!pixels) return {};
-    QImage image(static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(bytesPerLine),
-                 QImage::Format_RGB32, [](void* p) { std::free(p); }, pixels);
+    QImage image(
+        static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32,
+        [](void* p) { std::free(p); }, pixels);
     if (image.isNull()) std::free(pixels);
     return image;
 }

@@ -248,7 +248,8 @@ std::string KeyCharacters(WORD virtualKey, int modifiers, std::string_view text)
     return types ? std::string(text) : std::string();
 }
 
-Widget::Widget(TWinControl* owner, bool topLevel) : QWidget(nullptr, topLevel ? Qt::Window : Qt::Widget), control(owner) {
+Widget::Widget(TWinControl* owner, bool topLevel)
+    : QWidget(nullptr, topLevel ? Qt::Window : Qt::Widget), control(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setMouseTracking(true);
@@ -300,8 +301,8 @@ bool Widget::event(QEvent* e) {
         // (WM_MOUSEHWHEEL), which no control here hears of.
         if (angle.y() == 0) return true;
         auto delta = static_cast<std::int16_t>(angle.y());
-        WPARAM wParam = (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16) |
-                        KeyState(w->buttons(), w->modifiers());
+        WPARAM wParam =
+            (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16) | KeyState(w->buttons(), w->modifiers());
         c->Perform(WM_MOUSEWHEEL, wParam, Position(w->globalPosition()));
         return true;
     }
@@ -417,10 +418,14 @@ void SetWidgetFont(Widget* widget, const std::string& family, int pointSize, std
     widget->setFont(font);
 }
 
-void InvalidateWidget(Widget* widget, int left, int top, int width, int height) { widget->update(left, top, width, height); }
+void InvalidateWidget(Widget* widget, int left, int top, int width, int height) {
+    widget->update(left, top, width, height);
+}
 void InvalidateWidget(Widget* widget) { widget->update(); }
 
-void SetWidgetFocusable(Widget* widget, bool focusable) { widget->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::ClickFocus); }
+void SetWidgetFocusable(Widget* widget, bool focusable) {
+    widget->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::ClickFocus);
+}
 void FocusWidget(Widget* widget) { widget->setFocus(Qt::OtherFocusReason); }
 bool WidgetHasFocus(Widget* widget) { return widget->hasFocus() || (widget->isWindow() && widget->isActiveWindow()); }
 
@@ -503,18 +508,19 @@ void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEve
 void SetIdleHandler(TMethod<void()> handler) {
     idleHandler = handler;
     if (!idleConnection && QAbstractEventDispatcher::instance())
-        idleConnection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                                          [] {
-                                              if (idleHandler) idleHandler();
-                                          });
+        idleConnection =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
+                if (idleHandler) idleHandler();
+            });
 }
 
 void SetActivateHandler(TMethod<void()> handler) {
     activateHandler = handler;
     if (!activateConnection && qApp)
-        activateConnection = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState s) {
-            if (s == Qt::ApplicationActive && activateHandler) activateHandler();
-        });
+        activateConnection =
+            QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState s) {
+                if (s == Qt::ApplicationActive && activateHandler) activateHandler();
+            });
 }
 
 bool ApplicationActive() { return qApp && QGuiApplication::applicationState() == Qt::ApplicationActive; }

@@ -250,9 +250,7 @@ bool IsNullPen(const GdiObject* pen) { return !pen || pen->style == PS_NULL; }
 bool IsNullBrush(const GdiObject* brush) { return !brush || brush->style == 1; }
 
 // Styled lines only at one pixel, as on Windows; wider ones are solid.
-bool IsStyled(const GdiObject* pen) {
-    return pen->width <= 1 && pen->style >= PS_DASH && pen->style <= PS_DASHDOTDOT;
-}
+bool IsStyled(const GdiObject* pen) { return pen->width <= 1 && pen->style >= PS_DASH && pen->style <= PS_DASHDOTDOT; }
 
 const QPen& PenOf(GdiObject* pen) {
     if (!pen->made) {
@@ -487,9 +485,7 @@ void SetScreenPixelsPerInch(int logPixelsX, int logPixelsY) {
     screenDpiY = logPixelsY;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) {
-    return ObjectBase + GdiObjects().Add({GdiObject::Brush, color});
-}
+HBRUSH CreateSolidBrush(COLORREF color) { return ObjectBase + GdiObjects().Add({GdiObject::Brush, color}); }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
     // As on Windows: the null style is the stock pen, an unknown one solid,

@@ -80,19 +80,26 @@ DWORD GetSysColor(int index) {
     QPalette palette = qApp ? QApplication::palette() : QPalette();
     auto from = [&](QPalette::ColorRole role) { return qtbackend::ColorRefFromColor(palette.color(role)); };
     switch (index) {
-    case 1: return 0x00A56E3A;              // desktop
-    case 2: case 27: return from(QPalette::Highlight);  // active caption
-    case 3: case 28: return 0x00DBCDBF;     // inactive caption
-    case 4: case 30: return from(QPalette::Window);     // menu, menu bar
+    case 1: return 0x00A56E3A;  // desktop
+    case 2:
+    case 27: return from(QPalette::Highlight);  // active caption
+    case 3:
+    case 28: return 0x00DBCDBF;  // inactive caption
+    case 4:
+    case 30: return from(QPalette::Window);  // menu, menu bar
     case COLOR_WINDOW: return from(QPalette::Base);
-    case 6: return 0x00646464;              // window frame
-    case 7: case COLOR_WINDOWTEXT: case 9: return from(QPalette::WindowText);
-    case 10: case 11: return from(QPalette::Window);
-    case 12: return 0x00ABABAB;             // application workspace
-    case COLOR_HIGHLIGHT: case 29: return from(QPalette::Highlight);
+    case 6: return 0x00646464;  // window frame
+    case 7:
+    case COLOR_WINDOWTEXT:
+    case 9: return from(QPalette::WindowText);
+    case 10:
+    case 11: return from(QPalette::Window);
+    case 12: return 0x00ABABAB;  // application workspace
+    case COLOR_HIGHLIGHT:
+    case 29: return from(QPalette::Highlight);
     case COLOR_HIGHLIGHTTEXT: return from(QPalette::HighlightedText);
     case COLOR_BTNFACE: return from(QPalette::Button);
-    case 16: return from(QPalette::Mid);    // button shadow
+    case 16: return from(QPalette::Mid);              // button shadow
     case 17: return from(QPalette::PlaceholderText);  // grey text
     case COLOR_BTNTEXT: return from(QPalette::ButtonText);
     case 19: return from(QPalette::WindowText);
@@ -135,8 +142,7 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
     }
     for (const IconImage& image : AddedIcons()) {
         QPixmap pixmap;
-        if (image.name == name &&
-            pixmap.loadFromData(image.png, static_cast<uint>(image.size), "PNG"))
+        if (image.name == name && pixmap.loadFromData(image.png, static_cast<uint>(image.size), "PNG"))
             icon.addPixmap(pixmap);
     }
     if (icon.isNull()) return 0;

@@ -4,10 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QIcon>
+#include <QLineEdit>
 
-#include <algorithm>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -18,6 +17,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <qpa/qwindowsysteminterface.h>
 
 #include "platform/qt/QtComCtrls.h"
@@ -126,7 +126,9 @@ void Wheel(TWinControl* control, int notches, int hold) {
 
 void Type(TWinControl* control, char key) {
     QWidget* w = WidgetOf(control);
-    int qtKey = key >= 'a' && key <= 'z' ? Qt::Key_A + (key - 'a') : key >= 'A' && key <= 'Z' ? Qt::Key_A + (key - 'A') : key;
+    int qtKey = key >= 'a' && key <= 'z'   ? Qt::Key_A + (key - 'a')
+                : key >= 'A' && key <= 'Z' ? Qt::Key_A + (key - 'A')
+                                           : key;
     QString text(QChar::fromLatin1(key));
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
     QCoreApplication::sendEvent(w, &press);
@@ -284,8 +286,8 @@ QToolButton* ButtonOf(TToolButton* button) { return button->NativeButton(); }
 QTreeWidget* TreeOf(TListView* view) { return static_cast<qtbackend::ListViewWindow*>(view->Widget())->tree; }
 
 void SendMouseTo(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  buttons, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
 }
 
@@ -393,8 +395,7 @@ namespace {
 void SystemMouse(QWidget* target, QPoint at, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
     QWidget* top = target->window();
     QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
-        top->windowHandle(), QPointF(target->mapTo(top, at)), QPointF(target->mapToGlobal(at)), buttons, button,
-        type);
+        top->windowHandle(), QPointF(target->mapTo(top, at)), QPointF(target->mapToGlobal(at)), buttons, button, type);
 }
 
 std::string RoleName(QAccessible::Role role) {
@@ -447,9 +448,9 @@ void UserKeyInList(TListView* view, const ToolkitKeyEvent& key) {
     auto modifiers = Qt::KeyboardModifiers::fromInt(key.modifiers);
     QString text = QString::fromStdString(key.text);
     QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(window, QEvent::KeyPress,
-                                                                                      key.key, modifiers, text);
+                                                                                        key.key, modifiers, text);
     QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(window, QEvent::KeyRelease,
-                                                                                      key.key, modifiers, text);
+                                                                                        key.key, modifiers, text);
     QCoreApplication::processEvents();
 }
 
@@ -461,7 +462,8 @@ std::string RestingToolTip(TToolButton* button) {
     SystemMouse(b, b->rect().center(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
     QElapsedTimer waited;
     waited.start();
-    while (!QToolTip::isVisible() && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!QToolTip::isVisible() && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
 }
 
@@ -503,7 +505,9 @@ std::vector<std::string> AccessibilityEventsDuring(const std::function<void()>& 
 }
 
 std::string SystemClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
-void SetSystemClipboardText(const std::string& utf8) { QGuiApplication::clipboard()->setText(QString::fromStdString(utf8)); }
+void SetSystemClipboardText(const std::string& utf8) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(utf8));
+}
 
 struct TImageDC::Surface {
     QImage image;

@@ -3,9 +3,7 @@
 #include "platform/qt/Backend.h"
 #include "platform/win32/CodePage.h"
 
-AnsiString TClipboard::AsText() const {
-    return AnsiString(Utf8ToCodePage(qtbackend::ClipboardText(), AnsiCodePage));
-}
+AnsiString TClipboard::AsText() const { return AnsiString(Utf8ToCodePage(qtbackend::ClipboardText(), AnsiCodePage)); }
 
 void TClipboard::SetAsText(const AnsiString& text) {
     qtbackend::SetClipboardText(CodePageToUtf8(text.view(), AnsiCodePage));

@@ -196,8 +196,9 @@ void TCoolBar::LayoutBands() {
             int header = HeaderLength(band);
             std::int64_t minimum = header + std::int64_t{std::max(band->MinWidth, 0)};
             int ideal = vertical ? band->idealHeight_ : band->idealWidth_;
-            std::int64_t length = band->Width > 0 ? std::max<std::int64_t>(band->Width, minimum)
-                                                  : header + std::int64_t{std::max(band->MinWidth, band->control_ ? ideal : 0)};
+            std::int64_t length = band->Width > 0
+                                      ? std::max<std::int64_t>(band->Width, minimum)
+                                      : header + std::int64_t{std::max(band->MinWidth, band->control_ ? ideal : 0)};
             int across = vertical ? band->idealWidth_ : band->idealHeight_;
             int thickness = std::max(band->MinHeight, band->control_ ? across : 0);
             row.push_back({band, header, minimum, length, thickness});
@@ -540,7 +541,8 @@ void TToolBar::ArrangeButtons() {
     arranging_ = true;
     std::vector<TToolButton*> buttons;
     for (int i = 0; i < ControlCount(); ++i)
-        if (auto* button = dynamic_cast<TToolButton*>(Controls(i)); button && button->Visible()) buttons.push_back(button);
+        if (auto* button = dynamic_cast<TToolButton*>(Controls(i)); button && button->Visible())
+            buttons.push_back(button);
     std::stable_sort(buttons.begin(), buttons.end(),
                      [](const TToolButton* a, const TToolButton* b) { return a->orderLeft_ < b->orderLeft_; });
     int x = 0;
@@ -690,8 +692,10 @@ void TListView::ItemAdded(const TListItem* item) {
 }
 
 void TListView::ItemDeleted(int row) {
-    if (selected_ == row) selected_ = -1;
-    else if (selected_ > row) --selected_;
+    if (selected_ == row)
+        selected_ = -1;
+    else if (selected_ > row)
+        --selected_;
     if (widget_) qtbackend::DeleteListViewRow(widget_, row);
 }
 

@@ -203,9 +203,12 @@ void TControl::ApplyAnchors(int parentWidth, int parentHeight) {
     auto place = [](bool nearSide, bool farSide, LONG nearEdge, LONG farEdge, int delta, int& position, int& size) {
         size = static_cast<int>(farEdge - nearEdge);
         position = static_cast<int>(nearEdge);
-        if (nearSide && farSide) size += delta;      // both edges keep their distance
-        else if (farSide) position += delta;         // follows the far edge
-        else if (!nearSide) position += delta / 2;   // keeps its place in the middle
+        if (nearSide && farSide)
+            size += delta;  // both edges keep their distance
+        else if (farSide)
+            position += delta;  // follows the far edge
+        else if (!nearSide)
+            position += delta / 2;  // keeps its place in the middle
     };
     int left, width, top, height;
     place(anchors_ & akLeft, anchors_ & akRight, anchorBounds_.left, anchorBounds_.right,
@@ -437,7 +440,8 @@ void TWinControl::SetVisible(bool value) {
 void TWinControl::CursorChanged() { UpdateCursor(); }
 
 void TWinControl::UpdateCursor() {
-    TControl* over = mouseControl && mouseControl->Parent() == this && !mouseControl->IsWindowed() ? mouseControl : nullptr;
+    TControl* over =
+        mouseControl && mouseControl->Parent() == this && !mouseControl->IsWindowed() ? mouseControl : nullptr;
     TCursor cursor = over && over->Cursor() != crDefault ? over->Cursor() : Cursor();
     if (!widget_ || cursor == shownCursor_) return;
     shownCursor_ = cursor;
@@ -542,7 +546,9 @@ void TWinControl::AlignControls() {
         });
         // A follower sits between the control it follows and the rest,
         // wherever it was before.
-        auto inGroup = [&](const TControl* c) { return c && std::find(sorted.begin(), sorted.end(), c) != sorted.end(); };
+        auto inGroup = [&](const TControl* c) {
+            return c && std::find(sorted.begin(), sorted.end(), c) != sorted.end();
+        };
         for (TControl* c : sorted) {
             if (inGroup(c->followed_)) continue;
             for (TControl* next = c; next && std::find(group.begin(), group.end(), next) == group.end();

@@ -39,9 +39,7 @@ void TForm::SetBorderWidth(int width) {
     Invalidate();
 }
 
-RECT TForm::ClientRect() const {
-    return {borderWidth_, borderWidth_, Width() - borderWidth_, Height() - borderWidth_};
-}
+RECT TForm::ClientRect() const { return {borderWidth_, borderWidth_, Width() - borderWidth_, Height() - borderWidth_}; }
 
 namespace {
 bool IsSizeable(TFormBorderStyle style) { return style == bsSizeable || style == bsSizeToolWin; }

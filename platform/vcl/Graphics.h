@@ -53,10 +53,22 @@ public:
     std::int32_t Size() const { return size_; }  // points
     TColor Color() const { return color_; }
     TFontStyles Style() const { return style_; }
-    void SetName(const AnsiString& name) { name_ = name; Changed(); }
-    void SetSize(std::int32_t size) { size_ = size; Changed(); }
-    void SetColor(TColor color) { color_ = color; Changed(); }
-    void SetStyle(TFontStyles style) { style_ = style; Changed(); }
+    void SetName(const AnsiString& name) {
+        name_ = name;
+        Changed();
+    }
+    void SetSize(std::int32_t size) {
+        size_ = size;
+        Changed();
+    }
+    void SetColor(TColor color) {
+        color_ = color;
+        Changed();
+    }
+    void SetStyle(TFontStyles style) {
+        style_ = style;
+        Changed();
+    }
     void Assign(const TFont& other);
 
     // Told when the font changes, by whoever shows it.

@@ -101,7 +101,7 @@ RECT TdnSplitter::ButtonRect() const {
     if (!ButtonVisible || !HasSide()) return {};
     std::int64_t length = Vertical() ? Height() : Width();
     int thickness = Vertical() ? Width() : Height();
-    std::int64_t button = ButtonWidth <= 0                  ? DefaultButtonLength
+    std::int64_t button = ButtonWidth <= 0                   ? DefaultButtonLength
                           : ButtonWidthType == btwPercentage ? length * std::min(ButtonWidth, 100) / 100
                                                              : ButtonWidth;
     button = std::min(button, length);

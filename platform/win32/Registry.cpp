@@ -59,16 +59,13 @@ LONG ResultOf(int sqliteResult) {
     switch (sqliteResult & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE:
-        return ERROR_SUCCESS;
-    case SQLITE_NOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_DONE: return ERROR_SUCCESS;
+    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     // Our own statements only fail to compile when the tables are not ours.
     case SQLITE_ERROR:
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-        return ERROR_BADDB;
+    case SQLITE_FORMAT: return ERROR_BADDB;
     default:  // the file cannot be opened, read, written or locked in time
         return ERROR_REGISTRY_IO_FAILED;
     }
@@ -94,8 +91,7 @@ std::string StorePath() {
 }
 
 bool MakeParentDirectories(const std::string& file) {
-    for (std::size_t slash = file.find('/', 1); slash != std::string::npos;
-         slash = file.find('/', slash + 1)) {
+    for (std::size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
         std::string directory = file.substr(0, slash);
         // chmod because the umask could have taken the owner's rights.
         if (mkdir(directory.c_str(), 0700) == 0)
@@ -119,19 +115,14 @@ LONG CreateStoreFile(const std::string& path) {
 
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) {
-        status_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-    }
+    Statement(sqlite3* db, const char* sql) { status_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    Statement& Bind(int index, sqlite3_int64 value) {
-        return Keep(sqlite3_bind_int64(stmt_, index, value));
-    }
+    Statement& Bind(int index, sqlite3_int64 value) { return Keep(sqlite3_bind_int64(stmt_, index, value)); }
     Statement& Bind(int index, std::string_view text) {
-        return Keep(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                                      SQLITE_TRANSIENT));
+        return Keep(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
     }
     Statement& BindBlob(int index, const BYTE* data, DWORD size) {
         // A null pointer would bind NULL instead of an empty blob.
@@ -260,8 +251,7 @@ public:
             if (result != ERROR_SUCCESS) return result;
         }
         struct stat status;
-        if (stat(path.c_str(), &status) != 0)
-            return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_REGISTRY_IO_FAILED;
+        if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_REGISTRY_IO_FAILED;
         if (!S_ISREG(status.st_mode)) return ERROR_REGISTRY_IO_FAILED;
         // Without SQLITE_OPEN_CREATE: the file made above is the only way a store comes to be.
         int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
@@ -298,7 +288,8 @@ LONG CreateSchema(sqlite3* db) {
         " name TEXT NOT NULL COLLATE NOCASE, UNIQUE(parent, name));"
         "CREATE TABLE key_values(key_id INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
         " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key_id, name));"
-        "PRAGMA user_version = " + std::to_string(SchemaVersion) + ";";
+        "PRAGMA user_version = " +
+        std::to_string(SchemaVersion) + ";";
     return ResultOf(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
 }
 
@@ -348,8 +339,8 @@ LONG CheckKeyExists(sqlite3* db, sqlite3_int64 id) {
 
 // Follows names down from parent into *id. A missing key is created when
 // created is given (and *created set), else it gives ERROR_FILE_NOT_FOUND.
-LONG WalkPath(sqlite3* db, sqlite3_int64 parent, const std::vector<std::string>& names,
-              sqlite3_int64* id, bool* created) {
+LONG WalkPath(sqlite3* db, sqlite3_int64 parent, const std::vector<std::string>& names, sqlite3_int64* id,
+              bool* created) {
     *id = parent;
     for (const std::string& name : names) {
         Statement child(db, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
@@ -431,9 +422,8 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM samDesired, HKEY*
         if (!SplitPath(subKey, names)) return ERROR_BAD_PATHNAME;
         sqlite3_int64 id = parent->id;
         if (!names.empty()) {
-            LONG found = ReadStore(parent->store, [&](sqlite3* db) {
-                return WalkPath(db, parent->id, names, &id, nullptr);
-            });
+            LONG found =
+                ReadStore(parent->store, [&](sqlite3* db) { return WalkPath(db, parent->id, names, &id, nullptr); });
             if (found != ERROR_SUCCESS) return found;
         }
         *result = AddHandle({parent->store, id, samDesired});
@@ -441,8 +431,8 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM samDesired, HKEY*
     });
 }
 
-LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM samDesired,
-                     const void*, HKEY* result, DWORD* disposition) {
+LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM samDesired, const void*, HKEY* result,
+                     DWORD* disposition) {
     return Guarded([&]() -> LONG {
         // No version of Windows checks the parent handle's create right.
         std::optional<Key> parent = Resolve(key);
@@ -457,9 +447,8 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM s
         // be read still gives its keys.
         LONG found = ERROR_SUCCESS;
         if (!names.empty()) {
-            found = ReadStore(parent->store, [&](sqlite3* db) {
-                return WalkPath(db, parent->id, names, &id, nullptr);
-            });
+            found =
+                ReadStore(parent->store, [&](sqlite3* db) { return WalkPath(db, parent->id, names, &id, nullptr); });
         }
         if (found == ERROR_FILE_NOT_FOUND) {
             // Walk again inside the write: another process may have made part of it meanwhile.
@@ -475,8 +464,7 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM s
     });
 }
 
-LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE* data,
-                      DWORD* dataSize) {
+LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
     return Guarded([&]() -> LONG {
         std::optional<Key> owner = Resolve(key);
         if (!owner) return ERROR_INVALID_HANDLE;
@@ -519,8 +507,7 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE
     });
 }
 
-LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data,
-                    DWORD dataSize) {
+LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
     return Guarded([&]() -> LONG {
         std::optional<Key> owner = Resolve(key);
         if (!owner) return ERROR_INVALID_HANDLE;

@@ -70,9 +70,8 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM samDesire
 // leaves *result as it was. *disposition (when given) tells whether the
 // key was created or existed. className, options and securityAttributes are
 // accepted and ignored: every key is non-volatile.
-LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* className, DWORD options,
-                     REGSAM samDesired, const void* securityAttributes, HKEY* result,
-                     DWORD* disposition);
+LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* className, DWORD options, REGSAM samDesired,
+                     const void* securityAttributes, HKEY* result, DWORD* disposition);
 
 // Reads a value: its type into *type and its bytes into data, whose size
 // *dataSize gives. *dataSize becomes the stored size (0 for a missing value);
@@ -80,15 +79,13 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* classNa
 // gives ERROR_MORE_DATA. A string stored without its terminator gets a NUL
 // after it when the buffer has room. type and dataSize may point to the same
 // variable. Needs KEY_QUERY_VALUE.
-LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
-                      DWORD* dataSize);
+LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize);
 
 // Stores dataSize bytes as a value of the given type, replacing any value of
 // that name whatever its type. Only those bytes are read: a REG_SZ or
 // REG_EXPAND_SZ whose size leaves out the terminator is stored without it
 // (a query adds it). Needs KEY_SET_VALUE.
-LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
-                    DWORD dataSize);
+LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
 
 // Closes a key handle. Closing a predefined key succeeds and changes nothing.
 LONG RegCloseKey(HKEY key);

@@ -18,7 +18,9 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 // window that shows it (none for a window that is never shown, such as the
 // application's own). The class library creates and destroys them.
 using TWindowProcedure = TMethod<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)>;
-namespace qtbackend { struct Widget; }
+namespace qtbackend {
+struct Widget;
+}
 HWND CreateWindowHandle(TWindowProcedure procedure, qtbackend::Widget* widget);
 void DestroyWindowHandle(HWND window);
 BOOL IsWindow(HWND window);

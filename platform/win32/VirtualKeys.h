@@ -96,16 +96,16 @@ inline constexpr WORD VK_MEDIA_PLAY_PAUSE = 0xB3;
 inline constexpr WORD VK_LAUNCH_MAIL = 0xB4;
 inline constexpr WORD VK_LAUNCH_MEDIA_SELECT = 0xB5;
 // The punctuation keys, named by their place on a US keyboard.
-inline constexpr WORD VK_OEM_1 = 0xBA;  // ;:
-inline constexpr WORD VK_OEM_PLUS = 0xBB;  // =+
-inline constexpr WORD VK_OEM_COMMA = 0xBC;  // ,<
-inline constexpr WORD VK_OEM_MINUS = 0xBD;  // -_
+inline constexpr WORD VK_OEM_1 = 0xBA;       // ;:
+inline constexpr WORD VK_OEM_PLUS = 0xBB;    // =+
+inline constexpr WORD VK_OEM_COMMA = 0xBC;   // ,<
+inline constexpr WORD VK_OEM_MINUS = 0xBD;   // -_
 inline constexpr WORD VK_OEM_PERIOD = 0xBE;  // .>
-inline constexpr WORD VK_OEM_2 = 0xBF;  // /?
-inline constexpr WORD VK_OEM_3 = 0xC0;  // `~
-inline constexpr WORD VK_OEM_4 = 0xDB;  // [{
-inline constexpr WORD VK_OEM_5 = 0xDC;  // \|
-inline constexpr WORD VK_OEM_6 = 0xDD;  // ]}
-inline constexpr WORD VK_OEM_7 = 0xDE;  // '"
-inline constexpr WORD VK_OEM_8 = 0xDF;  // none on a US keyboard
-inline constexpr WORD VK_OEM_102 = 0xE2;  // the extra key beside left Shift of 102-key keyboards
+inline constexpr WORD VK_OEM_2 = 0xBF;       // /?
+inline constexpr WORD VK_OEM_3 = 0xC0;       // `~
+inline constexpr WORD VK_OEM_4 = 0xDB;       // [{
+inline constexpr WORD VK_OEM_5 = 0xDC;       // \|
+inline constexpr WORD VK_OEM_6 = 0xDD;       // ]}
+inline constexpr WORD VK_OEM_7 = 0xDE;       // '"
+inline constexpr WORD VK_OEM_8 = 0xDF;       // none on a US keyboard
+inline constexpr WORD VK_OEM_102 = 0xE2;     // the extra key beside left Shift of 102-key keyboards

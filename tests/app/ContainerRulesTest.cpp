@@ -17,8 +17,8 @@ TTestContainer* TestProgram = nullptr;
 // Stands in for the main form element: a window element made with no owner.
 struct TTestForm {
     explicit TTestForm(void* owner) {
-        Journal.push_back(std::string("create form, owner ") + (owner ? "set" : "none") +
-                          ", program " + (TestProgram ? "set" : "unset"));
+        Journal.push_back(std::string("create form, owner ") + (owner ? "set" : "none") + ", program " +
+                          (TestProgram ? "set" : "unset"));
     }
     ~TTestForm() { Journal.push_back("destroy form"); }
     void Init() {

@@ -137,15 +137,15 @@ TEST_F(Schema, EntryAndExitOfThePaintBoxCountTwiceOnRowsOneAndThree) {
 
 TEST_F(Schema, EachRepaintDrawsTheRectangleAndTheTextOverSkyBlue) {
     platformtest::Repaint(Form());
-    EXPECT_EQ(Bitmap()->Pixels(5, 5), SkyBlue);        // outside the rectangle
+    EXPECT_EQ(Bitmap()->Pixels(5, 5), SkyBlue);  // outside the rectangle
     EXPECT_EQ(Bitmap()->Pixels(280, 190), SkyBlue);
-    EXPECT_EQ(Bitmap()->Pixels(12, 80), Red);          // left edge of the outline
-    EXPECT_EQ(Bitmap()->Pixels(130, 147), Red);        // bottom edge
-    EXPECT_EQ(Bitmap()->Pixels(248, 80), Red);         // right edge
-    EXPECT_EQ(Bitmap()->Pixels(254, 80), SkyBlue);     // outside it (the pen is centred on the edge)
+    EXPECT_EQ(Bitmap()->Pixels(12, 80), Red);       // left edge of the outline
+    EXPECT_EQ(Bitmap()->Pixels(130, 147), Red);     // bottom edge
+    EXPECT_EQ(Bitmap()->Pixels(248, 80), Red);      // right edge
+    EXPECT_EQ(Bitmap()->Pixels(254, 80), SkyBlue);  // outside it (the pen is centred on the edge)
     for (int x = 20; x < 240; x += 5)
         for (int y = 20; y < 140; y += 5) EXPECT_NE(Bitmap()->Pixels(x, y), Teal) << x << "," << y;
-    EXPECT_EQ(Bitmap()->Pixels(150, 130), SkyBlue);    // inside, below the text
+    EXPECT_EQ(Bitmap()->Pixels(150, 130), SkyBlue);  // inside, below the text
     auto [x, y] = TextCorner();
     EXPECT_GE(x, 25);
     EXPECT_LE(x, 30);

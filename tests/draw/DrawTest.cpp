@@ -229,7 +229,8 @@ TEST_P(SchemaPicture, WritesDotThatGraphvizReadsBack) {
 INSTANTIATE_TEST_SUITE_P(Draw, SchemaPicture, testing::ValuesIn(SchemaFiles()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = std::filesystem::path(info.param).stem().string();
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return name;
                          });
 
@@ -259,9 +260,8 @@ const std::vector<TShownValues> ShownValues = {
     // Its Height = 300 is the default.
     {"examples/shapes.toml",
      "MainForm",
-     {"Width = 380", "MaxHeight = 360", "MaxWidth = 480",
-      "MinHeight = 260", "MinWidth = 320", "FormColor = clSilver", "Caption = \"Zelmo Shapes\"",
-      "IconHandle = \"SHAPES\""}},
+     {"Width = 380", "MaxHeight = 360", "MaxWidth = 480", "MinHeight = 260", "MinWidth = 320", "FormColor = clSilver",
+      "Caption = \"Zelmo Shapes\"", "IconHandle = \"SHAPES\""}},
     {"examples/shapes.toml", "Steps", {"OutCount = 4"}},
 };
 
@@ -280,9 +280,10 @@ TEST_P(BoxValues, AreThoseThatDifferFromTheDefaults) {
 INSTANTIATE_TEST_SUITE_P(Draw, BoxValues, testing::ValuesIn(ShownValues),
                          [](const testing::TestParamInfo<TShownValues>& info) {
                              // The schema's file name and the element's: shapes_MainForm.
-                             std::string name = std::filesystem::path(info.param.Schema).stem().string() + "_" +
-                                                info.param.Element;
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             std::string name =
+                                 std::filesystem::path(info.param.Schema).stem().string() + "_" + info.param.Element;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return name;
                          });
 
@@ -401,11 +402,11 @@ public:
     void Value(TData&, std::uint16_t) {}
 };
 
-[[maybe_unused]] const TElementClass& EchoClass = RegisterElementClass(
-    TClassBuilder<TEcho>("Echo", "TEcho", "tests/draw/DrawTest.cpp", TCreateKind::Plain)
-        .Input<&TEcho::ValueLink>("Value", "ValueLink")
-        .Value<&TEcho::Value>("Value")
-        .Done());
+[[maybe_unused]] const TElementClass& EchoClass =
+    RegisterElementClass(TClassBuilder<TEcho>("Echo", "TEcho", "tests/draw/DrawTest.cpp", TCreateKind::Plain)
+                             .Input<&TEcho::ValueLink>("Value", "ValueLink")
+                             .Value<&TEcho::Value>("Value")
+                             .Done());
 
 TEST(DrawPorts, KeepALinkFieldAndAHandlerOfOneNameApart) {
     TSchemaResult result = ReadSchema(
@@ -470,11 +471,16 @@ TEST(PictureFormat, IsNamedByTheExtension) {
         std::optional<TPictureFormat> Format;
     };
     const TCase cases[] = {
-        {"schema.svg", TPictureFormat::Svg}, {"out/Schema.SVG", TPictureFormat::Svg},
-        {"a.png", TPictureFormat::Png},      {"a.dot", TPictureFormat::Dot},
-        {"a.gv", TPictureFormat::Dot},       {"a.svg.txt", std::nullopt},
-        {"a.pdf", std::nullopt},             {"svg", std::nullopt},
-        {".svg", std::nullopt},              {"picture.svg/", std::nullopt},
+        {"schema.svg", TPictureFormat::Svg},
+        {"out/Schema.SVG", TPictureFormat::Svg},
+        {"a.png", TPictureFormat::Png},
+        {"a.dot", TPictureFormat::Dot},
+        {"a.gv", TPictureFormat::Dot},
+        {"a.svg.txt", std::nullopt},
+        {"a.pdf", std::nullopt},
+        {"svg", std::nullopt},
+        {".svg", std::nullopt},
+        {"picture.svg/", std::nullopt},
         {"", std::nullopt},
     };
     for (const TCase& c : cases) EXPECT_EQ(PictureFormatOf(c.Path), c.Format) << c.Path;

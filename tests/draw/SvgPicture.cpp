@@ -86,9 +86,10 @@ TSvgPicture ReadSvg(const std::string& svg) {
         QStringView name = xml.name();
         if (name == u"g" && !group) {
             QString kind = attr("class");
-            auto* list = kind == u"node" ? &picture.Nodes : kind == u"edge" ? &picture.Edges
-                         : kind == u"cluster"                     ? &picture.Clusters
-                                                                  : nullptr;
+            auto* list = kind == u"node"      ? &picture.Nodes
+                         : kind == u"edge"    ? &picture.Edges
+                         : kind == u"cluster" ? &picture.Clusters
+                                              : nullptr;
             if (list) {
                 group = &list->emplace_back();
                 groupDepth = depth;
@@ -103,8 +104,10 @@ TSvgPicture ReadSvg(const std::string& svg) {
             // Reading the text consumes its end tag too.
             std::string text = xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
             --depth;
-            if (isTitle) group->Title = text;
-            else group->Texts.push_back({text, at});
+            if (isTitle)
+                group->Title = text;
+            else
+                group->Texts.push_back({text, at});
             continue;
         }
         bool isPath = name == u"path";

@@ -28,7 +28,7 @@ struct TSvgText {
 struct TSvgGroup {
     std::string Title;
     std::vector<TSvgText> Texts;  // in file order
-    TBounds Bounds;                  // of every shape in the group
+    TBounds Bounds;               // of every shape in the group
     // Edges: the line and its arrowhead.
     TPoint LineStart, LineEnd;
     std::string Dashes;  // the line's stroke-dasharray, empty when solid

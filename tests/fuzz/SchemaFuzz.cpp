@@ -22,8 +22,9 @@ void CheckErrors(const TSchemaResult& result) {
     for (const TSchemaError& error : result.Errors) {
         Require(error.Pos.Line >= 1 && error.Pos.Column >= 1, "an error's position is before the text");
         Require(!error.Message.empty(), "an error without a message");
-        Require(!last || last->Line < error.Pos.Line || (last->Line == error.Pos.Line && last->Column <= error.Pos.Column),
-                "the errors are not in file order");
+        Require(
+            !last || last->Line < error.Pos.Line || (last->Line == error.Pos.Line && last->Column <= error.Pos.Column),
+            "the errors are not in file order");
         last = &error.Pos;
     }
 }
@@ -43,8 +44,9 @@ void CheckSchema(const TSchema& schema) {
         Require(link.Field->Kind == link.Handler->Kind, "a link between kinds");
     }
     for (const TSchemaIcon& icon : schema.Icons)
-        Require(!icon.Images.empty() && icon.Images.size() == icon.Sizes.size() && icon.Files.size() == icon.Sizes.size(),
-                "an icon's images, files and sizes differ");
+        Require(
+            !icon.Images.empty() && icon.Images.size() == icon.Sizes.size() && icon.Files.size() == icon.Sizes.size(),
+            "an icon's images, files and sizes differ");
     TGeneratedUnit unit = GenerateUnit(schema);
     Require(unit.Name == "ze" + schema.Program, "the unit is not named after the program");
     Require(!unit.Header.empty() && !unit.Source.empty(), "an empty unit");

@@ -10,12 +10,14 @@ TEST(CodePage, DecodesWindows1251) {
 
 TEST(CodePage, UndefinedBytesBecomeReplacementCharacters) {
     // 0x98 has no character in Windows-1251.
-    EXPECT_EQ(CodePageToUtf8("a\x98" "b", 1251), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(CodePageToUtf8("a\x98"
+                             "b",
+                             1251),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
-TEST(CodePage, UnknownCodePageDecodesAsLatin1) {
-    EXPECT_EQ(CodePageToUtf8("\xE9", 99999), "é");
-}
+TEST(CodePage, UnknownCodePageDecodesAsLatin1) { EXPECT_EQ(CodePageToUtf8("\xE9", 99999), "é"); }
 
 // Both directions, on single-byte pages, the stateful Vietnamese page (whose
 // converter holds back the last character) and a multi-byte page.

@@ -157,7 +157,10 @@ TEST_F(CoolBar, ABandsTextIsDrawnAtItsStartBeforeItsControl) {
     EXPECT_EQ(plain->BandRect().right, r.left);
     auto ink = [&](int fromX, int toX) {
         return pixelscan::BoxOf([&](int x, int y) { return platformtest::PixelOf(bar, x + fromX, y); }, toX - fromX, 25,
-                                [](COLORREF c) { return c != ColorToRGB(clBtnFace) && pixelscan::IsBlend(c, ColorToRGB(clBtnFace), 0x0000FF); });
+                                [](COLORREF c) {
+                                    return c != ColorToRGB(clBtnFace) &&
+                                           pixelscan::IsBlend(c, ColorToRGB(clBtnFace), 0x0000FF);
+                                });
     };
     pixelscan::Box text = ink(static_cast<int>(r.left), static_cast<int>(r.left) + header);
     ASSERT_FALSE(text.Empty());
@@ -288,7 +291,10 @@ TEST_F(TabControl, TheStripShowsEachCaptionInItsTabAndTheSelectedOneStandsOut) {
     auto inkIn = [&](const RECT& r) {
         return pixelscan::CountOf([&](int x, int y) { return platformtest::PixelOf(tabs, x + r.left, y + r.top); },
                                   static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top),
-                                  [](COLORREF c) { return c != ColorToRGB(clBtnFace) && pixelscan::IsBlend(c, ColorToRGB(clBtnFace), 0x0000FF); });
+                                  [](COLORREF c) {
+                                      return c != ColorToRGB(clBtnFace) &&
+                                             pixelscan::IsBlend(c, ColorToRGB(clBtnFace), 0x0000FF);
+                                  });
     };
     EXPECT_GT(inkIn(first), 10);
     EXPECT_GT(inkIn(second), inkIn(first));  // the longer caption
@@ -320,12 +326,13 @@ TEST_F(TabControl, OnlyTheSelectedTabsControlsShowAndAClickSelectsATab) {
     EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}));
     EXPECT_EQ(changes.count, 0);  // only the user's choice is a change
     RECT r = tabs->TabRect(0);
-    platformtest::Click(tabs, platformtest::Button::Left, static_cast<int>(r.left + r.right) / 2, static_cast<int>(r.top + r.bottom) / 2);
+    platformtest::Click(tabs, platformtest::Button::Left, static_cast<int>(r.left + r.right) / 2,
+                        static_cast<int>(r.top + r.bottom) / 2);
     EXPECT_EQ(tabs->TabIndex(), 0);
     EXPECT_EQ(changes.count, 1);
     EXPECT_EQ(shown(), (std::vector<bool>{true, false, true}));
     platformtest::Click(tabs, platformtest::Button::Left, static_cast<int>(r.left) + 3, 5);  // the selected tab again
-    platformtest::Click(tabs, platformtest::Button::Left, 380, 5);                          // the strip past the tabs
+    platformtest::Click(tabs, platformtest::Button::Left, 380, 5);                           // the strip past the tabs
     EXPECT_EQ(changes.count, 1);
     EXPECT_EQ(tabs->TabIndex(), 0);
 }

@@ -91,14 +91,23 @@ TEST_F(Gdi, EveryEntryPointAnswersABadHandleWithItsFailureValue) {
         {"GetCurrentObject of an unknown type", [&] { return GetCurrentObject(dc, 99) == 0; }},
         {"SetBkMode of no DC", [&] { return SetBkMode(noDC, TRANSPARENT) == 0 && GetBkMode(noDC) == 0; }},
         {"SetBkMode of an unknown mode", [&] { return SetBkMode(dc, 3) == 0; }},
-        {"SetTextColor of no DC", [&] { return SetTextColor(noDC, Red) == CLR_INVALID && GetTextColor(noDC) == CLR_INVALID; }},
+        {"SetTextColor of no DC",
+         [&] { return SetTextColor(noDC, Red) == CLR_INVALID && GetTextColor(noDC) == CLR_INVALID; }},
         {"SetBkColor of no DC", [&] { return SetBkColor(noDC, Red) == CLR_INVALID; }},
         {"RoundRect on no DC", [&] { return RoundRect(noDC, 0, 0, 10, 10, 2, 2) == FALSE; }},
         {"TextOutA on no DC", [&] { return TextOutA(noDC, 0, 0, "a", 1) == FALSE; }},
         {"TextOutA of no text", [&] { return TextOutA(dc, 0, 0, nullptr, 1) == FALSE; }},
         {"TextOutA of a negative length", [&] { return TextOutA(dc, 0, 0, "a", -1) == FALSE; }},
-        {"GetTextExtentPoint32A on no DC", [&] { SIZE size; return GetTextExtentPoint32A(noDC, "a", 1, &size) == FALSE; }},
-        {"GetTextExtentPoint32A of no text", [&] { SIZE size; return GetTextExtentPoint32A(dc, nullptr, 1, &size) == FALSE; }},
+        {"GetTextExtentPoint32A on no DC",
+         [&] {
+             SIZE size;
+             return GetTextExtentPoint32A(noDC, "a", 1, &size) == FALSE;
+         }},
+        {"GetTextExtentPoint32A of no text",
+         [&] {
+             SIZE size;
+             return GetTextExtentPoint32A(dc, nullptr, 1, &size) == FALSE;
+         }},
         {"GetTextExtentPoint32A into nothing", [&] { return GetTextExtentPoint32A(dc, "a", 1, nullptr) == FALSE; }},
         {"FillRect of no brush", [&] { return FillRect(dc, &rect, noObject) == 0 && FillRect(dc, &rect, pen) == 0; }},
     };
@@ -282,7 +291,7 @@ struct Outline {
     int penStyle;
     int penWidth;
     bool filled;
-    Runs middleRow;  // row 25, as first and last x of each red run
+    Runs middleRow;     // row 25, as first and last x of each red run
     Runs middleColumn;  // column 30, as first and last y
 };
 
@@ -440,9 +449,14 @@ TEST_F(Gdi, CornersAreQuartersOfTheCornerEllipse) {
     struct Case {
         int cornerWidth, cornerHeight;
         bool cornerPixelDrawn;
-    } cases[] = {{0, 0, true}, {20, 20, false},
+    } cases[] = {{0, 0, true},
+                 {20, 20, false},
                  // Corners of 1 or 2 pixels are square, as on Windows.
-                 {1, 1, true}, {2, 2, true}, {2, 20, true}, {20, 2, true}, {-2, -2, true}};
+                 {1, 1, true},
+                 {2, 2, true},
+                 {2, 20, true},
+                 {20, 2, true},
+                 {-2, -2, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("corner " + std::to_string(c.cornerWidth) + " by " + std::to_string(c.cornerHeight));
         Canvas canvas;

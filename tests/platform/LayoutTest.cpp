@@ -135,7 +135,7 @@ TEST_F(Layout, ACollapsedControlKeepsItsPlaceButIsNotShownAndTakesNoRoom) {
 TEST_F(Layout, AControlShowsItsCursorOrItsParents) {
     TPanel* p = Panel(10, 10, 100, alNone);
     const std::pair<TCursor, const char*> cases[] = {
-        {crDefault, "Arrow"}, {crIBeam, "IBeam"},   {crHSplit, "SplitH"},   {crSizeWE, "SizeHor"},
+        {crDefault, "Arrow"}, {crIBeam, "IBeam"},    {crHSplit, "SplitH"},          {crSizeWE, "SizeHor"},
         {crNone, "Blank"},    {crHourGlass, "Wait"}, {crHandPoint, "PointingHand"}, {crSizeAll, "SizeAll"},
         {100, "Arrow"},  // a cursor of the program's own that it never added
     };

@@ -16,15 +16,15 @@ TEST(ParamReader, SplitsTheCommandLineByTheLibraryRules) {
     const LineCase cases[] = {
         {"prog", {"prog"}},
         {"prog /ih", {"prog", "/ih"}},
-        {"prog   /ih\t\x01x", {"prog", "/ih", "x"}},   // any run of codes 1 to 32
-        {"prog \"a b\" c", {"prog", "a b", "c"}},        // quoted stretch, quotes dropped
+        {"prog   /ih\t\x01x", {"prog", "/ih", "x"}},  // any run of codes 1 to 32
+        {"prog \"a b\" c", {"prog", "a b", "c"}},     // quoted stretch, quotes dropped
         {"prog \"/ih\"", {"prog", "/ih"}},
-        {"prog x\"a b\"y", {"prog", "x\"a b\"y"}},       // quotes kept unless they enclose
+        {"prog x\"a b\"y", {"prog", "x\"a b\"y"}},  // quotes kept unless they enclose
         {"prog \"a b\"c", {"prog", "\"a b\"c"}},
-        {"prog \"\" x", {"prog", "x"}},                  // an empty pair separates
+        {"prog \"\" x", {"prog", "x"}},  // an empty pair separates
         {"prog x \"\"", {"prog", "x"}},
-        {"prog \"", {"prog", "\""}},                     // one quote is too short to strip
-        {"prog \"a b", {"prog", "\"a b"}},               // unclosed: runs to the end
+        {"prog \"", {"prog", "\""}},        // one quote is too short to strip
+        {"prog \"a b", {"prog", "\"a b"}},  // unclosed: runs to the end
         {"  prog  ", {"prog"}},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 #include <grp.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -70,9 +70,9 @@ std::string Noise(std::size_t size) {
 
 HKEY Create(HKEY parent, const char* path, DWORD* disposition = nullptr) {
     HKEY key = 0;
-    EXPECT_EQ(RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                              nullptr, &key, disposition),
-              ERROR_SUCCESS)
+    EXPECT_EQ(
+        RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, disposition),
+        ERROR_SUCCESS)
         << path;
     return key;
 }
@@ -216,8 +216,7 @@ TEST_F(RegistryKeys, CreateMakesEveryKeyOfThePathAndTellsWhetherItWasNew) {
     EXPECT_EQ(GetDword(self, "Left", &left), ERROR_SUCCESS);
     EXPECT_EQ(left, 17u);
 
-    for (HKEY key : {debug, again, software, relative, other, self})
-        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    for (HKEY key : {debug, again, software, relative, other, self}) EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 TEST_F(RegistryKeys, PathsWithEmptyNamesAreRejected) {
@@ -225,8 +224,8 @@ TEST_F(RegistryKeys, PathsWithEmptyNamesAreRejected) {
         SCOPED_TRACE(path);
         HKEY key = 0;
         EXPECT_EQ(Open(HKEY_CURRENT_USER, path, &key), ERROR_BAD_PATHNAME);
-        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
                   ERROR_BAD_PATHNAME);
         EXPECT_EQ(key, 0u);
     }
@@ -402,15 +401,14 @@ TEST_F(RegistryValues, PersistAcrossAFreshOpen) {
 TEST_F(RegistryValues, MissingPointersAreRejected) {
     ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
     BYTE buffer[4];
-    EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "Left", nullptr, nullptr, buffer, nullptr),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "Left", nullptr, nullptr, buffer, nullptr), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "Left", 0, REG_DWORD, nullptr, 4), ERROR_INVALID_PARAMETER);
     DWORD left = 0;
     EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
     EXPECT_EQ(left, 1u);
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, nullptr, nullptr),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, nullptr, nullptr),
               ERROR_INVALID_PARAMETER);
 }
 
@@ -507,12 +505,8 @@ struct HandEditCase {
 
 TEST_F(RegistryValues, RowsThatNoWriteOfTheRegistryLeavesReadAsMissing) {
     const HandEditCase cases[] = {
-        {"data a number", "data = 500"},
-        {"data a text", "data = '500'"},
-        {"data a real", "data = 2.5"},
-        {"type a word", "type = 'four'"},
-        {"type negative", "type = -1"},
-        {"type beyond 32 bits", "type = 4294967300"},
+        {"data a number", "data = 500"},  {"data a text", "data = '500'"}, {"data a real", "data = 2.5"},
+        {"type a word", "type = 'four'"}, {"type negative", "type = -1"},  {"type beyond 32 bits", "type = 4294967300"},
     };
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug");
     for (const HandEditCase& c : cases) {
@@ -570,8 +564,8 @@ TEST_F(RegistryAccess, EachCallNeedsItsRightOnTheHandle) {
         // No version of Windows checks the parent's right to create subkeys.
         HKEY sub = 0;
         DWORD disposition = 0;
-        EXPECT_EQ(RegCreateKeyExA(key, c.name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                  nullptr, &sub, &disposition),
+        EXPECT_EQ(RegCreateKeyExA(key, c.name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &sub,
+                                  &disposition),
                   ok);
         EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
         EXPECT_EQ(SetDword(sub, "Inner", 6), ok);
@@ -608,8 +602,8 @@ TEST_F(RegistryAccess, HandlesThatAreNotOpenAreRejected) {
         EXPECT_EQ(key, untouched);
         EXPECT_EQ(RegOpenKeyExA(c.key, "", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
         EXPECT_EQ(key, untouched);
-        EXPECT_EQ(RegCreateKeyExA(c.key, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
+        EXPECT_EQ(RegCreateKeyExA(c.key, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
                   ERROR_INVALID_HANDLE);
         EXPECT_EQ(key, untouched);
         EXPECT_EQ(RegQueryValueExA(c.key, "Left", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
@@ -724,8 +718,8 @@ TEST_P(RegistryDamagedStore, FailsEveryCallAndIsLeftAsItWas) {
     DWORD size = 0;
     EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software", &key), ERROR_BADDB);
     EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "Left", nullptr, nullptr, nullptr, &size), ERROR_BADDB);
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr,
-                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_BADDB);
     EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 2), ERROR_BADDB);
 
@@ -735,56 +729,57 @@ TEST_P(RegistryDamagedStore, FailsEveryCallAndIsLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Registry, RegistryDamagedStore,
-    testing::Values(
-        DamageCase{"Text", [](const std::string&) { return std::string("not a database\n"); }},
-        DamageCase{"Noise", [](const std::string&) { return Noise(8192); }},
-        DamageCase{"HeaderThenNoise",
-                   [](const std::string&) { return std::string("SQLite format 3", 16) + Noise(8176); }},
-        DamageCase{"DamagedSchemaPage",
-                   [](const std::string& store) {
-                       return DamagedStore(store, [](std::string& bytes) {
-                           // Page 1 below the file header holds the table of tables.
-                           bytes.replace(100, 400, Noise(400));
-                       });
-                   }},
-        DamageCase{"LaterFormat",
-                   [](const std::string& store) {
-                       return DamagedStore(store, [](std::string& bytes) {
-                           bytes[63] = 9;  // the low byte of the user version
-                       });
-                   }},
-        DamageCase{"IndexOutOfStepWithItsRows",
-                   [](const std::string& store) {
-                       // Left is row 1, Height row 2: Height's index entry is made
-                       // to point at Left's row, as a torn page can leave it. A
-                       // write of Height would then land in Left's row.
-                       EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 16), ERROR_SUCCESS);
-                       EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Height", 80), ERROR_SUCCESS);
-                       std::vector<std::string> root =
-                           StoredNames(store, "SELECT rootpage FROM sqlite_master"
-                                              " WHERE name = 'sqlite_autoindex_key_values_1'");
-                       std::string bytes = ReadFile(store);
-                       EXPECT_EQ(root.size(), 1u);
-                       if (root.size() != 1) return bytes;
-                       const std::size_t page = 4096 * (std::stoul(root[0]) - 1);
-                       // The entry's fields: key 0, the name, then the row number.
-                       std::size_t name = bytes.find("Height", page);
-                       EXPECT_TRUE(name != std::string::npos && name < page + 4096);
-                       if (name == std::string::npos) return bytes;
-                       EXPECT_EQ(bytes[name + 6], 2);
-                       bytes[name + 6] = 1;
-                       return bytes;
-                   }},
-        DamageCase{"OtherProgramsDatabase",
-                   [](const std::string& store) {
-                       sqlite3* db = nullptr;
-                       EXPECT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
-                       EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('x');",
-                                              nullptr, nullptr, nullptr),
-                                 SQLITE_OK);
-                       sqlite3_close(db);
-                       return ReadFile(store);
-                   }}),
+    testing::Values(DamageCase{"Text", [](const std::string&) { return std::string("not a database\n"); }},
+                    DamageCase{"Noise", [](const std::string&) { return Noise(8192); }},
+                    DamageCase{"HeaderThenNoise",
+                               [](const std::string&) { return std::string("SQLite format 3", 16) + Noise(8176); }},
+                    DamageCase{"DamagedSchemaPage",
+                               [](const std::string& store) {
+                                   return DamagedStore(store, [](std::string& bytes) {
+                                       // Page 1 below the file header holds the table of tables.
+                                       bytes.replace(100, 400, Noise(400));
+                                   });
+                               }},
+                    DamageCase{"LaterFormat",
+                               [](const std::string& store) {
+                                   return DamagedStore(store, [](std::string& bytes) {
+                                       bytes[63] = 9;  // the low byte of the user version
+                                   });
+                               }},
+                    DamageCase{"IndexOutOfStepWithItsRows",
+                               [](const std::string& store) {
+                                   // Left is row 1, Height row 2: Height's index entry is made
+                                   // to point at Left's row, as a torn page can leave it. A
+                                   // write of Height would then land in Left's row.
+                                   EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 16), ERROR_SUCCESS);
+                                   EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Height", 80), ERROR_SUCCESS);
+                                   std::vector<std::string> root =
+                                       StoredNames(store,
+                                                   "SELECT rootpage FROM sqlite_master"
+                                                   " WHERE name = 'sqlite_autoindex_key_values_1'");
+                                   std::string bytes = ReadFile(store);
+                                   EXPECT_EQ(root.size(), 1u);
+                                   if (root.size() != 1) return bytes;
+                                   const std::size_t page = 4096 * (std::stoul(root[0]) - 1);
+                                   // The entry's fields: key 0, the name, then the row number.
+                                   std::size_t name = bytes.find("Height", page);
+                                   EXPECT_TRUE(name != std::string::npos && name < page + 4096);
+                                   if (name == std::string::npos) return bytes;
+                                   EXPECT_EQ(bytes[name + 6], 2);
+                                   bytes[name + 6] = 1;
+                                   return bytes;
+                               }},
+                    DamageCase{"OtherProgramsDatabase",
+                               [](const std::string& store) {
+                                   sqlite3* db = nullptr;
+                                   EXPECT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+                                   EXPECT_EQ(
+                                       sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('x');",
+                                                    nullptr, nullptr, nullptr),
+                                       SQLITE_OK);
+                                   sqlite3_close(db);
+                                   return ReadFile(store);
+                               }}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 // A file that must come through unchanged: its bytes, or none when it must
@@ -834,8 +829,8 @@ TEST_P(RegistryUnreadableStore, FailsQuietlyAndIsLeftAsItWas) {
         DWORD size = 0;
         EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software", &key), c.read);
         EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "Left", nullptr, nullptr, nullptr, &size), c.read);
-        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
                   c.write);
         EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 2), c.write);
     };
@@ -854,35 +849,35 @@ TEST_P(RegistryUnreadableStore, FailsQuietlyAndIsLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Registry, RegistryUnreadableStore,
-    testing::Values(
-        UnreadableCase{"ParentIsAFile", false, ERROR_REGISTRY_IO_FAILED, ERROR_REGISTRY_IO_FAILED,
-                       [](const std::string& dir, const std::string&) {
-                           const std::string file = dir + "/config";
-                           WriteFile(file, "a file, not a directory");
-                           setenv("ZELMO_REGISTRY", (file + "/registry.sqlite3").c_str(), 1);
-                           return Kept{file, ReadFile(file)};
-                       }},
-        UnreadableCase{"StoreIsADirectory", false, ERROR_REGISTRY_IO_FAILED, ERROR_REGISTRY_IO_FAILED,
-                       [](const std::string&, const std::string& store) {
-                           fs::create_directory(store);
-                           WriteFile(store + "/note", "kept");
-                           return Kept{store + "/note", "kept"};
-                       }},
-        UnreadableCase{"FileWithoutReadPermission", true, ERROR_REGISTRY_IO_FAILED, ERROR_REGISTRY_IO_FAILED,
-                       [](const std::string&, const std::string& store) {
-                           EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
-                           Kept kept{store, ReadFile(store)};
-                           chmod(store.c_str(), 0);
-                           return kept;
-                       }},
-        UnreadableCase{"ReadOnlyDirectory", true, ERROR_FILE_NOT_FOUND, ERROR_REGISTRY_IO_FAILED,
-                       [](const std::string& dir, const std::string&) {
-                           const std::string directory = dir + "/locked";
-                           fs::create_directory(directory);
-                           chmod(directory.c_str(), 0500);
-                           setenv("ZELMO_REGISTRY", (directory + "/registry.sqlite3").c_str(), 1);
-                           return Kept{directory + "/registry.sqlite3", std::nullopt};
-                       }}),
+    testing::Values(UnreadableCase{"ParentIsAFile", false, ERROR_REGISTRY_IO_FAILED, ERROR_REGISTRY_IO_FAILED,
+                                   [](const std::string& dir, const std::string&) {
+                                       const std::string file = dir + "/config";
+                                       WriteFile(file, "a file, not a directory");
+                                       setenv("ZELMO_REGISTRY", (file + "/registry.sqlite3").c_str(), 1);
+                                       return Kept{file, ReadFile(file)};
+                                   }},
+                    UnreadableCase{"StoreIsADirectory", false, ERROR_REGISTRY_IO_FAILED, ERROR_REGISTRY_IO_FAILED,
+                                   [](const std::string&, const std::string& store) {
+                                       fs::create_directory(store);
+                                       WriteFile(store + "/note", "kept");
+                                       return Kept{store + "/note", "kept"};
+                                   }},
+                    UnreadableCase{"FileWithoutReadPermission", true, ERROR_REGISTRY_IO_FAILED,
+                                   ERROR_REGISTRY_IO_FAILED,
+                                   [](const std::string&, const std::string& store) {
+                                       EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+                                       Kept kept{store, ReadFile(store)};
+                                       chmod(store.c_str(), 0);
+                                       return kept;
+                                   }},
+                    UnreadableCase{"ReadOnlyDirectory", true, ERROR_FILE_NOT_FOUND, ERROR_REGISTRY_IO_FAILED,
+                                   [](const std::string& dir, const std::string&) {
+                                       const std::string directory = dir + "/locked";
+                                       fs::create_directory(directory);
+                                       chmod(directory.c_str(), 0500);
+                                       setenv("ZELMO_REGISTRY", (directory + "/registry.sqlite3").c_str(), 1);
+                                       return Kept{directory + "/registry.sqlite3", std::nullopt};
+                                   }}),
     [](const testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 
 struct LimitCase {
@@ -987,8 +982,8 @@ constexpr int valuesPerWriter = 100;
 int WriteMany(int writer) {
     DWORD disposition = 0;
     HKEY key = 0;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zelmo\\Race", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zelmo\\Race", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, &disposition) != ERROR_SUCCESS)
         return 0;
     for (int i = 0; i < valuesPerWriter; ++i) {
         std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);

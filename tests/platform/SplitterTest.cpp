@@ -156,9 +156,9 @@ struct DragCase {
     int expected;  // the control's size after it
 };
 const DragCase DragCases[] = {
-    {alLeft, 600, 392},    {alLeft, 30, 130},    {alLeft, -1000, 0},    {alRight, -600, 392},
-    {alRight, -30, 130},   {alRight, 1000, 0},   {alTop, 600, 292},     {alTop, 25, 125},
-    {alTop, -1000, 0},     {alBottom, -600, 292}, {alBottom, -25, 125}, {alBottom, 1000, 0},
+    {alLeft, 600, 392},  {alLeft, 30, 130},     {alLeft, -1000, 0},   {alRight, -600, 392},
+    {alRight, -30, 130}, {alRight, 1000, 0},    {alTop, 600, 292},    {alTop, 25, 125},
+    {alTop, -1000, 0},   {alBottom, -600, 292}, {alBottom, -25, 125}, {alBottom, 1000, 0},
 };
 
 TEST_F(Splitter, ADragResizesTheControlWithinTheParentsClientArea) {
@@ -332,9 +332,10 @@ protected:
     }
     static pixelscan::Box BoxOf(TdnSplitter* s, TColor color, RECT within) {
         auto pixel = Pixels(s);
-        pixelscan::Box box = pixelscan::BoxOf(
-            [&](int x, int y) { return pixel(x + within.left, y + within.top); }, static_cast<int>(within.right - within.left),
-            static_cast<int>(within.bottom - within.top), [color](COLORREF c) { return c == ColorToRGB(color); });
+        pixelscan::Box box =
+            pixelscan::BoxOf([&](int x, int y) { return pixel(x + within.left, y + within.top); },
+                             static_cast<int>(within.right - within.left), static_cast<int>(within.bottom - within.top),
+                             [color](COLORREF c) { return c == ColorToRGB(color); });
         if (box.Empty()) return box;
         return {box.left + static_cast<int>(within.left), box.top + static_cast<int>(within.top),
                 box.right + static_cast<int>(within.left), box.bottom + static_cast<int>(within.top)};
@@ -346,8 +347,9 @@ protected:
         bool vertical = Vertical(s->Align());
         auto runAt = [&](int at) {
             auto pixel = Pixels(s);
-            pixelscan::Runs runs = vertical ? pixelscan::ColumnRuns(pixel, at, arrow.top, arrow.bottom, ColorToRGB(Arrow))
-                                            : pixelscan::RowRuns(pixel, at, arrow.left, arrow.right, ColorToRGB(Arrow));
+            pixelscan::Runs runs = vertical
+                                       ? pixelscan::ColumnRuns(pixel, at, arrow.top, arrow.bottom, ColorToRGB(Arrow))
+                                       : pixelscan::RowRuns(pixel, at, arrow.left, arrow.right, ColorToRGB(Arrow));
             return runs.size() == 1 ? runs[0].second - runs[0].first + 1 : 0;
         };
         int startEdge = vertical ? arrow.left : arrow.top, endEdge = (vertical ? arrow.right : arrow.bottom) - 1;
@@ -380,12 +382,14 @@ TEST_F(SplitterLook, ArrowsAtBothEndsPointToTheControlsSideAndAwayWhenSnapped) {
         RECT b = s->ButtonRect();
         bool vertical = Vertical(c.side);
         RECT first = vertical ? RECT{b.left, b.top, b.right, b.top + 20} : RECT{b.left, b.top, b.left + 20, b.bottom};
-        RECT last = vertical ? RECT{b.left, b.bottom - 20, b.right, b.bottom} : RECT{b.right - 20, b.top, b.right, b.bottom};
+        RECT last =
+            vertical ? RECT{b.left, b.bottom - 20, b.right, b.bottom} : RECT{b.right - 20, b.top, b.right, b.bottom};
         for (bool snapped : {false, true}) {
             s->SetIsSnapped(snapped);
             b = s->ButtonRect();
             first = vertical ? RECT{b.left, b.top, b.right, b.top + 20} : RECT{b.left, b.top, b.left + 20, b.bottom};
-            last = vertical ? RECT{b.left, b.bottom - 20, b.right, b.bottom} : RECT{b.right - 20, b.top, b.right, b.bottom};
+            last = vertical ? RECT{b.left, b.bottom - 20, b.right, b.bottom}
+                            : RECT{b.right - 20, b.top, b.right, b.bottom};
             ASSERT_FALSE(BoxOf(s, Arrow, first).Empty()) << "snapped " << snapped;
             ASSERT_FALSE(BoxOf(s, Arrow, last).Empty()) << "snapped " << snapped;
             EXPECT_EQ(PointsToStart(s, first), c.toStart != snapped) << "snapped " << snapped;

@@ -5,8 +5,8 @@
 
 #include <cfloat>
 #include <clocale>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -70,7 +70,10 @@ TEST(ShareConvert, Texts) {
         {"", 0},
         {"+-5", 0},
         {"--5", 0},
-        {std::string("12\0" "34", 5), 12},
+        {std::string("12\0"
+                     "34",
+                     5),
+         12},
         {"2147483647", kMax},
         {"-2147483648", kMin},
         {"2147483648", kMin},
@@ -215,11 +218,11 @@ TEST(ShareConvert, KindNamesAreIndexedByKind) {
         const char* name;
     };
     const Case cases[] = {
-        {dkNull, "NULL"},     {dkInteger, "Integer"}, {dkString, "String"}, {dkData, "Data"},
-        {dkCombo, "Combo"},   {dkStrList, "StrList"}, {dkIcon, "Icon"},     {dkReal, "Real"},
-        {dkColor, "Color"},   {dkScript, "Script"},   {dkStream, "Stream"}, {dkBitmap, "Bitmap"},
+        {dkNull, "NULL"},     {dkInteger, "Integer"}, {dkString, "String"},   {dkData, "Data"},
+        {dkCombo, "Combo"},   {dkStrList, "StrList"}, {dkIcon, "Icon"},       {dkReal, "Real"},
+        {dkColor, "Color"},   {dkScript, "Script"},   {dkStream, "Stream"},   {dkBitmap, "Bitmap"},
         {dkWave, "Wave"},     {dkArray, "Array"},     {dkComboEx, "ComboEx"}, {dkFont, "Font"},
-        {dkMatrix, "Matrix"}, {dkJpeg, "Jpeg"},       {dkMenu, "Menu"},     {dkCode, "Code"},
+        {dkMatrix, "Matrix"}, {dkJpeg, "Jpeg"},       {dkMenu, "Menu"},       {dkCode, "Code"},
         {dkObject, "Object"}, {dkBreak, "Break"},     {dkType, "Type"},
     };
     static_assert(std::size(cases) == std::size(DataKindNames));

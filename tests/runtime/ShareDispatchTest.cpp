@@ -25,10 +25,10 @@ struct TNode;
 
 struct TVisit {
     const TNode* node;
-    TData seen;          // the value as it arrived
+    TData seen;           // the value as it arrived
     const TData* record;  // which record was handed over
     std::uint16_t index;
-    const char* frame;    // where on the stack the handler ran
+    const char* frame;  // where on the stack the handler ran
 };
 
 // An element with one event input. It notes what arrives, may change the
@@ -306,10 +306,13 @@ TEST_F(ShareEvents, MakeLinkWiresHandlerTargetAndIndex) {
     static std::uint16_t index;
     int object = 0;
     TPointLink link;
-    MakeLink(7, link, [](void* t, TData&, std::uint16_t i) {
-        target = t;
-        index = i;
-    }, &object);
+    MakeLink(
+        7, link,
+        [](void* t, TData&, std::uint16_t i) {
+            target = t;
+            index = i;
+        },
+        &object);
     SendNull(link);
     EXPECT_EQ(target, &object);
     EXPECT_EQ(index, 7);
@@ -513,8 +516,8 @@ TEST(ShareValues, IsNullAndKindOfReadTheWholeKindByte) {
         std::uint8_t kind;
         bool null;
     };
-    for (const Case test : {Case{0x00, true}, Case{0x01, false}, Case{0x80, false}, Case{0x81, false},
-                            Case{0xFF, false}}) {
+    for (const Case test :
+         {Case{0x00, true}, Case{0x01, false}, Case{0x80, false}, Case{0x81, false}, Case{0xFF, false}}) {
         SCOPED_TRACE(int(test.kind));
         TData data = LoadedValue(test.kind);
         EXPECT_EQ(IsNull(data), test.null);
@@ -527,8 +530,7 @@ TEST(ShareValues, SetRedirectAddsTheFlagModulo256AndReferencesTheLink) {
         std::uint8_t before, after;
     };
     TPointLink link;
-    for (const Case test : {Case{0x00, 0x80}, Case{0x01, 0x81}, Case{0x16, 0x96}, Case{0x81, 0x01},
-                            Case{0xFF, 0x7F}}) {
+    for (const Case test : {Case{0x00, 0x80}, Case{0x01, 0x81}, Case{0x16, 0x96}, Case{0x81, 0x01}, Case{0xFF, 0x7F}}) {
         SCOPED_TRACE(int(test.before));
         TData data = LoadedValue(test.before);
         TData expected = LoadedValue(test.after);

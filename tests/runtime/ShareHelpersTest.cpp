@@ -59,8 +59,16 @@ TEST_F(ShareScreenResolution, PointsToHeightAt96PixelsPerInch) {
         std::int32_t points, height;
     };
     const Case cases[] = {
-        {24, -32}, {10, -13}, {8, -11}, {1, -1},   {72, -96},  {255, -340},
-        {0, 0},    {-1, 0},   {-10, 12}, {-72, 95},
+        {24, -32},
+        {10, -13},
+        {8, -11},
+        {1, -1},
+        {72, -96},
+        {255, -340},
+        {0, 0},
+        {-1, 0},
+        {-10, 12},
+        {-72, 95},
         // 22369622 * 96 leaves the 32-bit range and wraps.
         {22369622, 29826160},
     };
@@ -233,10 +241,8 @@ TEST(ShareText, ReplaceAllAsksTheFilterAtPositionsOfTheCurrentText) {
     };
     const std::vector<Case> cases = {
         // After a declined occurrence the search goes on one character later.
-        {"aaa", "aa", "b", {1}, "ab", {1, 2}},
-        {"aaaa", "aa", "b", {1, 2, 3}, "aaaa", {1, 2, 3}},
-        {"xaxa", "x", "yy", {}, "yyayya", {1, 4}},
-        {"%d %d %d", "%d", "X", {3}, "X %d X", {1, 3, 6}},
+        {"aaa", "aa", "b", {1}, "ab", {1, 2}},     {"aaaa", "aa", "b", {1, 2, 3}, "aaaa", {1, 2, 3}},
+        {"xaxa", "x", "yy", {}, "yyayya", {1, 4}}, {"%d %d %d", "%d", "X", {3}, "X %d X", {1, 3, 6}},
         {"abc", "", "x", {}, "abc", {}},
     };
     for (const Case& test : cases) {
@@ -285,8 +291,8 @@ TEST(ShareDebugText, EachKindWithAText) {
     TGrid grid;
     grid.rows = 3;
     grid.columns = 5;
-    TInterfaceRec matrix{MethodOf<&TGrid::First>(&grid), MethodOf<&TGrid::Second>(&grid),
-                         MethodOf<&TGrid::Rows>(&grid), MethodOf<&TGrid::Columns>(&grid)};
+    TInterfaceRec matrix{MethodOf<&TGrid::First>(&grid), MethodOf<&TGrid::Second>(&grid), MethodOf<&TGrid::Rows>(&grid),
+                         MethodOf<&TGrid::Columns>(&grid)};
     TTypeRecord record{"Point", 2};
     TTypeDescriptor type{&record};
 

@@ -15,13 +15,13 @@ namespace {
 
 // The element at the other end of a data input.
 struct TProvider {
-    TData answer;          // what it writes into the value it is asked to fill
-    bool answers = true;   // false: leaves the value as it came
+    TData answer;         // what it writes into the value it is asked to fill
+    bool answers = true;  // false: leaves the value as it came
     int calls = 0;
     TData received;
     const TData* receivedRecord = nullptr;
     std::uint16_t receivedIndex = 0;
-    TPointLink Out;        // redirected to when redirects is set
+    TPointLink Out;  // redirected to when redirects is set
     bool redirects = false;
 
     void Provide(TData& data, std::uint16_t index) {
@@ -163,8 +163,8 @@ TEST_F(SharePull, PullBitmapTakesOnlyBitmapsAndLeavesOtherDeliveredValues) {
     };
     const TData deliveredBitmap = ReferenceValue(dkBitmap, &delivered);
     const std::vector<Case> cases = {
-        {"provider wins", Link::Answers, ReferenceValue(dkBitmap, &answered), &byDefault, deliveredBitmap,
-         &answered, false},
+        {"provider wins", Link::Answers, ReferenceValue(dkBitmap, &answered), &byDefault, deliveredBitmap, &answered,
+         false},
         {"provider integer is null", Link::Answers, IntegerValue(5), &byDefault, deliveredBitmap, nullptr, false},
         {"provider bitmap with flag is null", Link::Answers, ReferenceValue(dkBitmap | RedirectFlag, &answered),
          &byDefault, deliveredBitmap, nullptr, false},
@@ -175,10 +175,20 @@ TEST_F(SharePull, PullBitmapTakesOnlyBitmapsAndLeavesOtherDeliveredValues) {
         {"nothing delivered", Link::Unconnected, {}, nullptr, TData{}, nullptr, false},
         {"delivered integer stays", Link::Unconnected, {}, nullptr, IntegerValue(5), nullptr, false},
         {"delivered text stays", Link::Unconnected, {}, nullptr, LoadedValue(dkString), nullptr, false},
-        {"delivered bitmap with flag stays", Link::Unconnected, {}, nullptr,
-         ReferenceValue(dkBitmap | RedirectFlag, &delivered), nullptr, false},
-        {"delivered empty bitmap reference", Link::Unconnected, {}, nullptr, ReferenceValue(dkBitmap, nullptr),
-         nullptr, true},
+        {"delivered bitmap with flag stays",
+         Link::Unconnected,
+         {},
+         nullptr,
+         ReferenceValue(dkBitmap | RedirectFlag, &delivered),
+         nullptr,
+         false},
+        {"delivered empty bitmap reference",
+         Link::Unconnected,
+         {},
+         nullptr,
+         ReferenceValue(dkBitmap, nullptr),
+         nullptr,
+         true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

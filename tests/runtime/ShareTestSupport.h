@@ -57,8 +57,8 @@ inline TData LoadedValue(std::uint8_t kind) {
 inline std::string Show(const TData& data) {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, "{kind 0x%02X, int %d, ref %p, real %.17g, redirect %p, next %p, str \"",
-                  data.Kind, data.IntValue, data.RefValue, data.RealValue,
-                  static_cast<const void*>(data.Redirect), static_cast<const void*>(data.Next));
+                  data.Kind, data.IntValue, data.RefValue, data.RealValue, static_cast<const void*>(data.Redirect),
+                  static_cast<const void*>(data.Next));
     return buffer + data.StrValue.str() + "\"}";
 }
 

@@ -59,8 +59,8 @@ class BadIcon : public testing::TestWithParam<TBadIcon> {};
 TEST_P(BadIcon, IsReportedAtItsFile) {
     const TBadIcon& c = GetParam();
     TSchemaResult result = ReadSchema(WithResources + c.Entry + "\n", DataDir);
-    EXPECT_EQ(ErrorList(result), FormatSchemaError("schema", {{7, static_cast<std::uint32_t>(c.Column)}, c.Message}) +
-                                     "\n");
+    EXPECT_EQ(ErrorList(result),
+              FormatSchemaError("schema", {{7, static_cast<std::uint32_t>(c.Column)}, c.Message}) + "\n");
     EXPECT_TRUE(result.Schema.Icons.empty());
 }
 

@@ -48,95 +48,126 @@ struct TBadSchema {
 std::string Formatted(const std::vector<TExpected>& errors) {
     std::string out;
     for (const TExpected& e : errors)
-        out += FormatSchemaError("schema", {{static_cast<std::uint32_t>(e.Line), static_cast<std::uint32_t>(e.Column)},
-                                            e.Message}) +
+        out += FormatSchemaError(
+                   "schema", {{static_cast<std::uint32_t>(e.Line), static_cast<std::uint32_t>(e.Column)}, e.Message}) +
                "\n";
     return out;
 }
 
 const TBadSchema BadSchemas[] = {
     // The text itself.
-    {"TomlSyntax", Main + "Width = \n",
-     {{6, 9, "Error while parsing key-value pair: expected value, saw '\\n'"}}},
+    {"TomlSyntax", Main + "Width = \n", {{6, 9, "Error while parsing key-value pair: expected value, saw '\\n'"}}},
     {"NotUtf8", Main + "Caption = \"\xD0\x9F\xD1\x80\xD0\xB8\xFF\"\n", {{6, 15, "the file is not UTF-8 text"}}},
     {"NotUtf8TruncatedSequence", "[program]\nname = \"P\xD0\"\n", {{2, 10, "the file is not UTF-8 text"}}},
     // A byte-order mark is no character an editor shows: the bad byte is
     // the third one seen, as the parser counts columns on that line too.
-    {"NotUtf8AfterByteOrderMark", "\xEF\xBB\xBF" "ab\xFF = 1\n" + Main, {{1, 3, "the file is not UTF-8 text"}}},
-    {"UnknownTopLevelKey", Main + "[title]\n",
+    {"NotUtf8AfterByteOrderMark",
+     "\xEF\xBB\xBF"
+     "ab\xFF = 1\n" +
+         Main,
+     {{1, 3, "the file is not UTF-8 text"}}},
+    {"UnknownTopLevelKey",
+     Main + "[title]\n",
      {{6, 2, "unknown top-level key \"title\" (expected program, resources, element or link)"}}},
     // Elements.
-    {"UnknownClass", Main + "[[element]]\nname = \"H\"\nclass = \"Nope\"\n",
-     {{8, 9,
-       "unknown class \"Nope\" (known: Debug, Hub, Img_Rectangle, Img_Text, PaintBoxVCL, PointXY, SimpleForm)"}}},
+    {"UnknownClass",
+     Main + "[[element]]\nname = \"H\"\nclass = \"Nope\"\n",
+     {{8, 9, "unknown class \"Nope\" (known: Debug, Hub, Img_Rectangle, Img_Text, PaintBoxVCL, PointXY, SimpleForm)"}}},
     {"UnknownProperty", Main + "Colour = 1\n", {{6, 1, "class SimpleForm has no property \"Colour\""}}},
     {"MissingName", Main + "[[element]]\nclass = \"Hub\"\n", {{6, 1, "the element has no name"}}},
     // Names the generated constructor uses would be hidden by a field.
-    {"NameOfAGeneratedHelper", Main + "[[element]]\nname = \"FillLink\"\nclass = \"Hub\"\n",
+    {"NameOfAGeneratedHelper",
+     Main + "[[element]]\nname = \"FillLink\"\nclass = \"Hub\"\n",
      {{7, 8, "the element name \"FillLink\" is reserved"}}},
-    {"NameOfAColour", Main + "[[element]]\nname = \"clRed\"\nclass = \"Hub\"\n",
+    {"NameOfAColour",
+     Main + "[[element]]\nname = \"clRed\"\nclass = \"Hub\"\n",
      {{7, 8, "the element name \"clRed\" is reserved"}}},
-    {"NameOfTheProgramsVariable", Main + "[[element]]\nname = \"ClassP\"\nclass = \"Hub\"\n",
+    {"NameOfTheProgramsVariable",
+     Main + "[[element]]\nname = \"ClassP\"\nclass = \"Hub\"\n",
      {{7, 8, "the element name \"ClassP\" is reserved"}}},
-    {"DuplicateName", Main + "[[element]]\nname = \"H\"\nclass = \"Hub\"\n[[element]]\nname = \"H\"\nclass = \"Hub\"\n",
+    {"DuplicateName",
+     Main + "[[element]]\nname = \"H\"\nclass = \"Hub\"\n[[element]]\nname = \"H\"\nclass = \"Hub\"\n",
      {{10, 8, "a second element named \"H\" (the first is at line 7)"}}},
-    {"NoMainForm", "[program]\nname = \"P\"\n[[element]]\nname = \"H\"\nclass = \"Hub\"\n",
+    {"NoMainForm",
+     "[program]\nname = \"P\"\n[[element]]\nname = \"H\"\nclass = \"Hub\"\n",
      {{5, 9, "the first element must be the main form (class \"SimpleForm\")"}}},
-    {"MainFormNotFirst", "[program]\nname = \"P\"\n[[element]]\nname = \"H\"\nclass = \"Hub\"\n" + Main.substr(21),
+    {"MainFormNotFirst",
+     "[program]\nname = \"P\"\n[[element]]\nname = \"H\"\nclass = \"Hub\"\n" + Main.substr(21),
      {{5, 9, "the first element must be the main form (class \"SimpleForm\")"},
       {8, 9, "the main form must be the first element"}}},
-    {"TwoMainForms", Main + "[[element]]\nname = \"Second\"\nclass = \"SimpleForm\"\n",
+    {"TwoMainForms",
+     Main + "[[element]]\nname = \"Second\"\nclass = \"SimpleForm\"\n",
      {{8, 9, "a second main form: a program has one, its first element"}}},
-    {"MainFormMisnamed", "[program]\nname = \"P\"\n[[element]]\nname = \"Main\"\nclass = \"SimpleForm\"\n",
+    {"MainFormMisnamed",
+     "[program]\nname = \"P\"\n[[element]]\nname = \"Main\"\nclass = \"SimpleForm\"\n",
      {{4, 8, "the main form must be named \"MainForm\""}}},
     // Property values.
     {"WrongType", Main + "Width = \"wide\"\n", {{6, 9, "Width must be an integer"}}},
     {"WrongTypeBoolean", Main + "Visible = 1\n", {{6, 11, "Visible must be true or false"}}},
     {"ByteOutOfRange", Main + "BorderStyle = 300\n", {{6, 15, "BorderStyle is 300, outside 0..255"}}},
-    {"ByteNegative", Main + "[[element]]\nname = \"R\"\nclass = \"Img_Rectangle\"\nTransparent = -1\n",
+    {"ByteNegative",
+     Main + "[[element]]\nname = \"R\"\nclass = \"Img_Rectangle\"\nTransparent = -1\n",
      {{9, 15, "Transparent is -1, outside 0..255"}}},
-    {"IntegerBeyond32Bits", Main + "Width = 4294967296\n",
+    {"IntegerBeyond32Bits",
+     Main + "Width = 4294967296\n",
      {{6, 9, "Width is 4294967296, outside -2147483648..2147483647"}}},
-    {"UnknownColourName", Main + "FormColor = \"clPink\"\n",
+    {"UnknownColourName",
+     Main + "FormColor = \"clPink\"\n",
      {{6, 13, "unknown colour \"clPink\" (a name such as clRed, or an integer 0x00BBGGRR)"}}},
     {"ColourBeyond24Bits", Main + "FormColor = 0x1000000\n", {{6, 13, "FormColor is 16777216, outside 0..16777215"}}},
-    {"FontUnknownField", Main + "Font = { Name = \"A\", Bold = true }\n",
+    {"FontUnknownField",
+     Main + "Font = { Name = \"A\", Bold = true }\n",
      {{6, 22, "a font has no field \"Bold\" (Name, Size, Style, Color, CharSet)"}}},
     {"FontFieldOutOfRange", Main + "Font = { Size = 300 }\n", {{6, 17, "Font.Size is 300, outside 0..255"}}},
-    {"ChineseCharacter", Main + "Caption = \"\xD0\x9E\xD0\xBA\xD0\xBD\xD0\xBE \xE4\xB8\xAD\"\n",
+    {"ChineseCharacter",
+     Main + "Caption = \"\xD0\x9E\xD0\xBA\xD0\xBD\xD0\xBE \xE4\xB8\xAD\"\n",
      {{6, 11, "Caption has a character that code page 1251 lacks"}}},
     {"Emoji", Main + "Hint = \"ok \xF0\x9F\x98\x80\"\n", {{6, 8, "Hint has a character that code page 1251 lacks"}}},
-    {"EscapedCharacterOutsideTheCodePage", Main + "Caption = \"a\\u4E2D\"\n",
+    {"EscapedCharacterOutsideTheCodePage",
+     Main + "Caption = \"a\\u4E2D\"\n",
      {{6, 11, "Caption has a character that code page 1251 lacks"}}},
-    {"UnknownIcon", Main + "IconHandle = \"NOPE\"\n",
+    {"UnknownIcon",
+     Main + "IconHandle = \"NOPE\"\n",
      {{6, 14, "unknown icon \"NOPE\" (\"ZELM\", one of [resources], or \"\" for none)"}}},
     // Links.
-    {"LinkFromUnknownElement", Linked + "from = \"Bx.OnRedraw\"\nto = \"Hub.Fire\"\n",
+    {"LinkFromUnknownElement",
+     Linked + "from = \"Bx.OnRedraw\"\nto = \"Hub.Fire\"\n",
      {{19, 8, "unknown element \"Bx\""}}},
-    {"LinkFromUnknownOutput", Linked + "from = \"Box.OnRedrew\"\nto = \"Hub.Fire\"\n",
+    {"LinkFromUnknownOutput",
+     Linked + "from = \"Box.OnRedrew\"\nto = \"Hub.Fire\"\n",
      {{19, 8, "\"Box\" (PaintBoxVCL) has no output event or data input \"OnRedrew\""}}},
-    {"LinkFromUnknownInput", Linked + "from = \"Rect.Point3\"\nto = \"Pt.Point\"\n",
+    {"LinkFromUnknownInput",
+     Linked + "from = \"Rect.Point3\"\nto = \"Pt.Point\"\n",
      {{19, 8, "\"Rect\" (Img_Rectangle) has no output event or data input \"Point3\""}}},
-    {"LinkToUnknownElement", Linked + "from = \"Box.OnRedraw\"\nto = \"Hb.Fire\"\n",
+    {"LinkToUnknownElement",
+     Linked + "from = \"Box.OnRedraw\"\nto = \"Hb.Fire\"\n",
      {{20, 6, "unknown element \"Hb\""}}},
-    {"LinkToUnknownHandler", Linked + "from = \"Box.OnRedraw\"\nto = \"Hub.Fir\"\n",
+    {"LinkToUnknownHandler",
+     Linked + "from = \"Box.OnRedraw\"\nto = \"Hub.Fir\"\n",
      {{20, 6, "\"Hub\" (Hub) has no input handler or value output \"Fir\""}}},
-    {"LinkIndexPastOutCount", Linked + "from = \"Hub.OnEvent[2]\"\nto = \"Rect.Draw\"\n",
+    {"LinkIndexPastOutCount",
+     Linked + "from = \"Hub.OnEvent[2]\"\nto = \"Rect.Draw\"\n",
      {{19, 8, "Hub.OnEvent[2] is past the 2 outputs of \"Hub\" (OutCount 2)"}}},
-    {"LinkArrayWithoutIndex", Linked + "from = \"Hub.OnEvent\"\nto = \"Rect.Draw\"\n",
+    {"LinkArrayWithoutIndex",
+     Linked + "from = \"Hub.OnEvent\"\nto = \"Rect.Draw\"\n",
      {{19, 8, "OnEvent is an array of outputs: name one, as OnEvent[0]"}}},
-    {"LinkSingleFieldWithIndex", Linked + "from = \"Box.OnRedraw[0]\"\nto = \"Hub.Fire\"\n",
+    {"LinkSingleFieldWithIndex",
+     Linked + "from = \"Box.OnRedraw[0]\"\nto = \"Hub.Fire\"\n",
      {{19, 8, "OnRedraw is a single link field, not an array"}}},
-    {"LinkToHandlerWithIndex", Linked + "from = \"Box.OnRedraw\"\nto = \"Hub.Fire[0]\"\n",
+    {"LinkToHandlerWithIndex",
+     Linked + "from = \"Box.OnRedraw\"\nto = \"Hub.Fire[0]\"\n",
      {{20, 6, "a handler has no index"}}},
     {"LinkFieldFilledTwice",
      Linked + "from = \"Box.OnRedraw\"\nto = \"Hub.Fire\"\n[[link]]\nfrom = \"Box.OnRedraw\"\nto = \"Rect.Draw\"\n",
      {{22, 8, "Box.OnRedraw is linked twice (first at line 18)"}}},
-    {"LinkEventToValueOutput", Linked + "from = \"Box.OnRedraw\"\nto = \"Pt.Point\"\n",
+    {"LinkEventToValueOutput",
+     Linked + "from = \"Box.OnRedraw\"\nto = \"Pt.Point\"\n",
      {{20, 6, "the output event Box.OnRedraw must reach an input handler; Pt.Point is a value output"}}},
-    {"LinkDataInputToHandler", Linked + "from = \"Rect.Point1\"\nto = \"Hub.Fire\"\n",
+    {"LinkDataInputToHandler",
+     Linked + "from = \"Rect.Point1\"\nto = \"Hub.Fire\"\n",
      {{20, 6, "the data input Rect.Point1 must pull from a value output; Hub.Fire is an input handler"}}},
-    {"LinkEndNotAPort", Linked + "from = \"Box\"\nto = \"Hub.Fire\"\n",
+    {"LinkEndNotAPort",
+     Linked + "from = \"Box\"\nto = \"Hub.Fire\"\n",
      {{19, 8, "from must be \"Element.Output\", \"Element.Input\" or \"Element.Output[N]\""}}},
     {"LinkWithoutTo", Linked + "from = \"Box.OnRedraw\"\n", {{18, 1, "the link has no to"}}},
 };
@@ -156,20 +187,20 @@ INSTANTIATE_TEST_SUITE_P(Reader, BadSchema, testing::ValuesIn(BadSchemas),
 
 // The reader finds errors section by section; they come out in file order.
 TEST(SchemaReader, ReportsSeveralErrorsInFileOrder) {
-    std::string text = Main +                                // lines 1-5
-                       "Width = \"wide\"\n"                   // 6
+    std::string text = Main +                                            // lines 1-5
+                       "Width = \"wide\"\n"                              // 6
                        "Font = { Size = 300, Color = \"clPurple2\" }\n"  // 7
-                       "[[element]]\n"                        // 8
-                       "name = \"Hub\"\n"                     // 9
-                       "class = \"Hub\"\n"                    // 10
-                       "OutCount = 3\n"                       // 11
-                       "Count = 3\n"                          // 12
-                       "[[link]]\n"                           // 13
-                       "from = \"Hub.OnEvent[5]\"\n"          // 14
-                       "to = \"MainForm.Fire\"\n"             // 15
-                       "[resources]\n"                        // 16
-                       "X = \"text.png\"\n"                   // 17
-                       "[extra]\n";                           // 18
+                       "[[element]]\n"                                   // 8
+                       "name = \"Hub\"\n"                                // 9
+                       "class = \"Hub\"\n"                               // 10
+                       "OutCount = 3\n"                                  // 11
+                       "Count = 3\n"                                     // 12
+                       "[[link]]\n"                                      // 13
+                       "from = \"Hub.OnEvent[5]\"\n"                     // 14
+                       "to = \"MainForm.Fire\"\n"                        // 15
+                       "[resources]\n"                                   // 16
+                       "X = \"text.png\"\n"                              // 17
+                       "[extra]\n";                                      // 18
     TSchemaResult result = ReadSchema(text, schematest::DataDir);
     EXPECT_EQ(ErrorList(result),
               Formatted({

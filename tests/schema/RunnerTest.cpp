@@ -68,10 +68,10 @@ std::string FieldsOf(TObject* e) {
     if (auto* f = dynamic_cast<TZESimpleForm*>(e)) {
         out << "Left=" << f->Left << " Top=" << f->Top << " Width=" << f->Width << " Height=" << f->Height
             << " Caption=" << f->Caption.str() << " BorderStyle=" << int(f->BorderStyle)
-            << " FormColor=" << f->FormColor
-            << " Font=" << f->Font.Name.str() << "/" << int(f->Font.Size) << " Icon=" << (f->IconHandle != 0)
-            << " Shown=" << f->Shown << " Title=" << platformtest::WindowTitle(f->Form)
-            << " Window=" << f->Form->Width() << "x" << f->Form->Height();
+            << " FormColor=" << f->FormColor << " Font=" << f->Font.Name.str() << "/" << int(f->Font.Size)
+            << " Icon=" << (f->IconHandle != 0) << " Shown=" << f->Shown
+            << " Title=" << platformtest::WindowTitle(f->Form) << " Window=" << f->Form->Width() << "x"
+            << f->Form->Height();
     } else if (auto* b = dynamic_cast<TZEPaintBoxVCL*>(e)) {
         out << "Left=" << b->Left << " Top=" << b->Top << " Width=" << b->Width << " Height=" << b->Height
             << " Anchors=" << b->AnchorLeft << b->AnchorTop << b->AnchorRight << b->AnchorBottom
@@ -79,8 +79,8 @@ std::string FieldsOf(TObject* e) {
             << " Control=" << b->Control->Width() << "x" << b->Control->Height();
     } else if (auto* r = dynamic_cast<TZEImg_Rectangle*>(e)) {
         out << "Size=" << r->Size << " Corners=" << r->CornerWidth << "," << r->CornerHeight << " Color=" << r->Color
-            << " BgColor=" << r->BgColor << " Transparent=" << int(r->Transparent) << " DrawSource="
-            << int(r->DrawSource);
+            << " BgColor=" << r->BgColor << " Transparent=" << int(r->Transparent)
+            << " DrawSource=" << int(r->DrawSource);
     } else if (auto* t = dynamic_cast<TZEImg_Text*>(e)) {
         out << "X=" << t->X << " Y=" << t->Y << " Text=" << t->Text.str();
         if (t->Font) out << " Font=" << t->Font->FontName.str() << "/" << t->Font->FontHeight << "/" << t->Font->Color;
@@ -144,8 +144,7 @@ protected:
     // Builds a program, runs it as the main block does until its first
     // show, takes what it shows and frees it again, debug window included.
     template <class TProgram>
-    TSnapshot RunToFirstShow(std::function<TProgram*()> build,
-                             std::function<std::vector<TObject*>(TProgram*)> elements,
+    TSnapshot RunToFirstShow(std::function<TProgram*()> build, std::function<std::vector<TObject*>(TProgram*)> elements,
                              std::function<TZEPaintBoxVCL*(TProgram*)> paintBox,
                              const std::vector<std::string>* fits = nullptr) {
         if (!AppMainForm) zeSimpleForm_Startup();

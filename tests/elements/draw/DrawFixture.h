@@ -14,8 +14,8 @@
 #include "platform/kol/Bitmap.h"
 #include "platform/vcl/Graphics.h"
 #include "runtime/Share.h"
-#include "tests/platform/PixelScan.h"
 #include "tests/DescribeValue.h"
+#include "tests/platform/PixelScan.h"
 
 namespace drawtest {
 

@@ -84,9 +84,17 @@ TEST_F(ImgDraw, RoundEvenTakesHalvesToTheEvenNeighbour) {
         long double value;
         std::int32_t rounded;
     } cases[] = {
-        {2.5L, 2},   {3.5L, 4},  {-2.5L, -2}, {-3.5L, -4},
-        {0.5L, 0},   {1.5L, 2},  {6.25L, 6},  {2.4999L, 2},
-        {2.5001L, 3}, {-0.5L, 0}, {1e12L, std::numeric_limits<std::int32_t>::max()},
+        {2.5L, 2},
+        {3.5L, 4},
+        {-2.5L, -2},
+        {-3.5L, -4},
+        {0.5L, 0},
+        {1.5L, 2},
+        {6.25L, 6},
+        {2.4999L, 2},
+        {2.5001L, 3},
+        {-0.5L, 0},
+        {1e12L, std::numeric_limits<std::int32_t>::max()},
         {-1e12L, std::numeric_limits<std::int32_t>::min()},
         {std::numeric_limits<long double>::quiet_NaN(), 0},
     };

@@ -25,10 +25,10 @@ TEST_F(Point, PacksXLowAndYHighKeepingSixteenBitsOfEach) {
     const struct {
         std::int32_t x, y, packed;
     } cases[] = {
-        {10, 10, 655370},           // 0x000A000A
-        {250, 150, 9830650},        // 0x009600FA
-        {-1, 0, 65535},             // decoded as (-1, 0)
-        {70000, 0, 4464},           // 70000 - 65536
+        {10, 10, 655370},     // 0x000A000A
+        {250, 150, 9830650},  // 0x009600FA
+        {-1, 0, 65535},       // decoded as (-1, 0)
+        {70000, 0, 4464},     // 70000 - 65536
         {0, -1, static_cast<std::int32_t>(0xFFFF0000u)},
         {-32768, 32767, 0x7FFF8000},
     };

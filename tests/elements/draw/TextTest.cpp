@@ -78,8 +78,7 @@ TEST_F(TextElement, OnATargetOfTwiceTheResolutionWritesTwiceAsLargeAndKeepsItsFo
     text.SetDrawSource(2);
     FillLink<&TValue::Get>(text.Bitmap, Value("DC", static_cast<std::int32_t>(sharp.dc)));
     Draw();
-    Box atDouble =
-        pixelscan::BoxOf([&](int x, int y) { return sharp.Pixel(x, y); }, 800, 400, IsNotSkyBlue);
+    Box atDouble = pixelscan::BoxOf([&](int x, int y) { return sharp.Pixel(x, y); }, 800, 400, IsNotSkyBlue);
     EXPECT_NEAR(static_cast<double>(atDouble.Height()) / atScreen.Height(), 2.0, 0.15);
     EXPECT_NEAR(static_cast<double>(atDouble.Width()) / atScreen.Width(), 2.0, 0.15);
     // The position is scaled too.

@@ -48,8 +48,7 @@ TEST_F(DebugRegistration, GivesEveryNamedPointARowAndALogWhenLogsAreKept) {
                   (std::vector<std::int32_t>{c.rows[0], c.rows[1], c.rows[2]}));
         EXPECT_EQ((std::vector<bool>{bool(debug->Log1), bool(debug->Log2), bool(debug->Log3)}),
                   (std::vector<bool>{c.logs[0], c.logs[1], c.logs[2]}));
-        for (const auto& log : {&debug->Log1, &debug->Log2, &debug->Log3})
-            EXPECT_TRUE(!*log || (*log)->empty());
+        for (const auto& log : {&debug->Log1, &debug->Log2, &debug->Log3}) EXPECT_TRUE(!*log || (*log)->empty());
         ASSERT_EQ(DebugWindow.DebugForm != nullptr, c.enabled);
         if (c.enabled) {
             // Each row shows its name and nothing else yet.
@@ -139,8 +138,8 @@ TEST_F(DebugTrace, ShowsTheTextAndKindOfSingleValuesAndChains) {
         {"kind carrying the redirect flag", [] { return TChain().Kind(dkInteger | RedirectFlag); }, "", "Unknown: 129"},
         {"chain", [] { return TChain().Integer(5).String("abc"); }, "[ 5 ][ \"abc\" ]", "MultiThread"},
         {"chain starting empty", [] { return TChain().Kind(dkNull).Integer(5); }, "NULL", "NULL"},
-        {"chain stopped by an empty value", [] { return TChain().Integer(1).Kind(dkNull).Integer(2); },
-         "[ 1 ][ NULL ]", "MultiThread"},
+        {"chain stopped by an empty value", [] { return TChain().Integer(1).Kind(dkNull).Integer(2); }, "[ 1 ][ NULL ]",
+         "MultiThread"},
         {"chain with kinds without text", [] { return TChain().Kind(dkData).Kind(dkType).Kind(30); },
          "[ Data ][ noType ][ Unknown: 30 ]", "MultiThread"},
         {"chain of kind 200 first", [] { return TChain().Kind(200).Integer(2); }, "[ Unknown: 200 ][ 2 ]",
@@ -394,8 +393,7 @@ TEST_F(DebugLimits, TracesArrivingDuringAPauseRecordWithoutPausingAgain) {
     FillLink<&TZEDebug::Trace>(toPausing, pausing);
     FillLink<&TZEDebug::Trace>(toOther, other);
     constexpr int queued = 20000;
-    for (int i = 0; i < queued; ++i)
-        platformtest::Later([&, i] { SendInteger(i % 2 ? toOther : toPausing, i); });
+    for (int i = 0; i < queued; ++i) platformtest::Later([&, i] { SendInteger(i % 2 ? toOther : toPausing, i); });
     SendInteger(toPausing, -1);
     platformtest::ProcessEvents();  // what the pause left
     EXPECT_EQ(pausing->Count1, 1 + queued / 2);

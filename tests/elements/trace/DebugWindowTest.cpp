@@ -63,7 +63,8 @@ RECT WorkArea() {
 
 std::vector<int> ColumnWidths() {
     std::vector<int> widths;
-    for (int i = 0; i < DebugWindow.List->Columns.Count(); ++i) widths.push_back(DebugWindow.List->Columns.Items(i)->Width());
+    for (int i = 0; i < DebugWindow.List->Columns.Count(); ++i)
+        widths.push_back(DebugWindow.List->Columns.Items(i)->Width());
     return widths;
 }
 
@@ -222,36 +223,80 @@ TEST_F(DebugWindowPlace, ComesFromTheRegistryWithDefaultsForMissingZeroAndForeig
         {"first run, no key", {}, 0, 105, minWidth, 80},
         {"every value stored",
          {Dword("Left", 10), Dword("Top", 20), Dword("Width", 300), Dword("Height", 200)},
-         10, 20, 300, 200},
+         10,
+         20,
+         300,
+         200},
         {"zero left, top and height",
          {Dword("Left", 0), Dword("Top", 0), Dword("Width", 300), Dword("Height", 0)},
-         0, 105, 300, 80},
+         0,
+         105,
+         300,
+         80},
         {"negative left", {Dword("Left", -40), Dword("Width", 300)}, -40, 105, 300, 80},
         {"values of other types",
-         {Dword("Left", 10), {"Top", REG_SZ, {'5', '0', 0}}, Dword("Width", 300), {"Height", REG_BINARY, {200, 0, 0, 0}}},
-         10, 105, 300, 80},
+         {Dword("Left", 10),
+          {"Top", REG_SZ, {'5', '0', 0}},
+          Dword("Width", 300),
+          {"Height", REG_BINARY, {200, 0, 0, 0}}},
+         10,
+         105,
+         300,
+         80},
         {"width below the minimum tracking size", {Dword("Width", 5), Dword("Height", 200)}, 0, 105, minWidth, 200},
-        {"a DWORD too long to read", {{"Width", REG_DWORD, {44, 1, 0, 0, 0, 0, 0, 0}}, Dword("Height", 200)},
-         0, 105, minWidth, 200},
+        {"a DWORD too long to read",
+         {{"Width", REG_DWORD, {44, 1, 0, 0, 0, 0, 0, 0}}, Dword("Height", 200)},
+         0,
+         105,
+         minWidth,
+         200},
         {"a DWORD too short to read", {{"Width", REG_DWORD, {44, 1}}, Dword("Height", 200)}, 0, 105, minWidth, 200},
         // Limited as Windows limits a window: the desktop and a frame around it.
         {"a size beyond the desktop", {Dword("Width", 100000), Dword("Height", 100000)}, 0, 105, maxWidth, maxHeight},
         // A place on no screen comes onto the nearest one, the whole window where it fits.
-        {"right of every screen", {Dword("Left", 5000), Dword("Top", 200), Dword("Width", 300), Dword("Height", 200)},
-         work.right - 300, 200, 300, 200},
-        {"left of every screen", {Dword("Left", -5000), Dword("Top", 200), Dword("Width", 300), Dword("Height", 200)},
-         work.left, 200, 300, 200},
-        {"above every screen", {Dword("Left", 10), Dword("Top", -5000), Dword("Width", 300), Dword("Height", 200)},
-         10, work.top + caption, 300, 200},
-        {"below every screen", {Dword("Left", 10), Dword("Top", 5000), Dword("Width", 300), Dword("Height", 200)},
-         10, work.bottom - 200, 300, 200},
-        {"far right and beyond the desktop", {Dword("Left", 5000), Dword("Width", 100000), Dword("Height", 100)},
-         work.left, 105, maxWidth, 100},
+        {"right of every screen",
+         {Dword("Left", 5000), Dword("Top", 200), Dword("Width", 300), Dword("Height", 200)},
+         work.right - 300,
+         200,
+         300,
+         200},
+        {"left of every screen",
+         {Dword("Left", -5000), Dword("Top", 200), Dword("Width", 300), Dword("Height", 200)},
+         work.left,
+         200,
+         300,
+         200},
+        {"above every screen",
+         {Dword("Left", 10), Dword("Top", -5000), Dword("Width", 300), Dword("Height", 200)},
+         10,
+         work.top + caption,
+         300,
+         200},
+        {"below every screen",
+         {Dword("Left", 10), Dword("Top", 5000), Dword("Width", 300), Dword("Height", 200)},
+         10,
+         work.bottom - 200,
+         300,
+         200},
+        {"far right and beyond the desktop",
+         {Dword("Left", 5000), Dword("Width", 100000), Dword("Height", 100)},
+         work.left,
+         105,
+         maxWidth,
+         100},
         // The title bar, above the window, is reachable while half of it shows.
-        {"title bar half on the screen", {Dword("Left", 10), Dword("Top", work.top + (caption + 1) / 2)},
-         10, work.top + (caption + 1) / 2, minWidth, 80},
-        {"title bar mostly above the screen", {Dword("Left", 10), Dword("Top", work.top + caption / 2 - 1)},
-         10, work.top + caption, minWidth, 80},
+        {"title bar half on the screen",
+         {Dword("Left", 10), Dword("Top", work.top + (caption + 1) / 2)},
+         10,
+         work.top + (caption + 1) / 2,
+         minWidth,
+         80},
+        {"title bar mostly above the screen",
+         {Dword("Left", 10), Dword("Top", work.top + caption / 2 - 1)},
+         10,
+         work.top + caption,
+         minWidth,
+         80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +332,7 @@ TEST_F(DebugWindowPlace, Btn4SavesPlaceSizeAndColumnWidthsWhichTheNextWindowDoes
 
     platformtest::ClickToolButton(DebugWindow.btn4);
     const std::pair<const char*, int> saved[] = {
-        {"Left", form->Left()}, {"Top", form->Top()},  {"Width", 320},  {"Height", 210},
+        {"Left", form->Left()}, {"Top", form->Top()},  {"Width", 320},       {"Height", 210},
         {"wName", widths[0]},   {"wValue", widths[1]}, {"wType", widths[2]}, {"wCount", widths[3]},
     };
     for (auto [name, value] : saved) EXPECT_EQ(StoredDword(name), value) << name;
@@ -350,7 +395,7 @@ TEST_F(DebugWindowButtons, Btn4SavesTheSamePlaceWhateverBtn1DidBefore) {
         platformtest::ProcessEvents();
         platformtest::ClickToolButton(DebugWindow.btn4);
         EXPECT_EQ((std::vector<std::optional<std::int32_t>>{StoredDword("Left"), StoredDword("Top"),
-                                                             StoredDword("Width"), StoredDword("Height")}),
+                                                            StoredDword("Width"), StoredDword("Height")}),
                   (std::vector<std::optional<std::int32_t>>{40, 150, 300, 200}));
         EXPECT_EQ((std::vector<int>{platformtest::WindowLeft(form), platformtest::WindowTop(form)}),
                   (std::vector<int>{40, 150}));
@@ -409,8 +454,8 @@ TEST_F(DebugWindowOpen, ScreenReadersGetAFrameANamedListAndEachChangedCell) {
         DebugWindow.SetType(row, five);
         DebugWindow.SetCount(row, 1);
     });
-    EXPECT_EQ(events, (std::vector<std::string>{"name-changed cell 5", "name-changed cell Integer",
-                                                "name-changed cell 1"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"name-changed cell 5", "name-changed cell Integer", "name-changed cell 1"}));
 }
 
 TEST_F(DebugWindowButtons, Btn3CopiesTheSelectedRowsValueAndNothingWithoutASelection) {
@@ -482,9 +527,14 @@ TEST_F(DebugWindowClose, HidesTheWindowSavesItsPlaceAndLaterTracesUpdateTheHidde
     EXPECT_EQ(DebugWindow.DebugForm, form);
     EXPECT_EQ(form->Owner(), Application);
     EXPECT_FALSE(Application->Terminated());
-    for (auto [name, value] : {std::pair<const char*, int>{"Left", form->Left()}, {"Top", form->Top()},
-                               {"Width", form->Width()}, {"Height", form->Height()}, {"wName", 80}, {"wValue", 50},
-                               {"wType", 50}, {"wCount", 50}})
+    for (auto [name, value] : {std::pair<const char*, int>{"Left", form->Left()},
+                               {"Top", form->Top()},
+                               {"Width", form->Width()},
+                               {"Height", form->Height()},
+                               {"wName", 80},
+                               {"wValue", 50},
+                               {"wType", 50},
+                               {"wCount", 50}})
         EXPECT_EQ(StoredDword(name), value) << name;
 
     TPointLink source;

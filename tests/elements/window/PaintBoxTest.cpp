@@ -109,7 +109,7 @@ TEST_F(PaintBox, DrawingOnTheFormFromOnRedrawIsCoveredByTheBitmapCopy) {
     ShowForm();
     platformtest::Repaint(this->form->Form);
     EXPECT_EQ(platformtest::PixelOf(this->form->Form, 20, 20), Green);  // beside the paint box
-    EXPECT_EQ(Shown(100, 100), SkyBlue);                                 // inside it
+    EXPECT_EQ(Shown(100, 100), SkyBlue);                                // inside it
     EXPECT_EQ(Shown(5, 5), SkyBlue);
 }
 

@@ -67,7 +67,7 @@ TEST_F(WinVCL, RegistersByControlNameInInitOrderAndFindsTheFirstOfTwinNames) {
 
 TEST_F(WinVCL, AlignCodesMapToAlignmentsAndUnknownCodesChangeNothing) {
     MakeForm();
-    const std::pair<std::uint8_t, TAlign> cases[] = {{0, alNone}, {1, alLeft},  {2, alTop},
+    const std::pair<std::uint8_t, TAlign> cases[] = {{0, alNone},  {1, alLeft},   {2, alTop},
                                                      {3, alRight}, {4, alBottom}, {5, alClient}};
     for (auto [code, alignment] : cases) {
         auto* e = MakeElement();
@@ -147,8 +147,9 @@ TEST_F(WinVCL, AnchorsKeepTheAnchoredSidesAtTheirDistanceOnEveryResize) {
     platformtest::ResizeWindow(form->Form, 500, 360);
     for (std::size_t i = 0; i < made.size(); ++i) {
         RECT r = made[i]->Control->BoundsRect();
-        EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
-                  (std::vector<LONG>{cases[i].after.left, cases[i].after.top, cases[i].after.right, cases[i].after.bottom}))
+        EXPECT_EQ(
+            (std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+            (std::vector<LONG>{cases[i].after.left, cases[i].after.top, cases[i].after.right, cases[i].after.bottom}))
             << "case " << i;
     }
     platformtest::ResizeWindow(form->Form, 400, 300);  // and back
@@ -220,8 +221,8 @@ protected:
 TEST_F(WinVCLMessages, LeftPressAndReleaseFireFlagsThenNullAndOneClick) {
     auto* e = MakeWatched(false);
     platformtest::Click(e->panel, Button::Left, 5, 6);
-    EXPECT_EQ(Journal, (std::vector<std::string>{"MouseDown 1", "MouseDown null", "MouseUp 0", "MouseUp null",
-                                                 "Click null"}));
+    EXPECT_EQ(Journal,
+              (std::vector<std::string>{"MouseDown 1", "MouseDown null", "MouseUp 0", "MouseUp null", "Click null"}));
 }
 
 TEST_F(WinVCLMessages, MiddleButtonGivesOnlyTheNullFirings) {
@@ -475,7 +476,8 @@ TEST_F(WinVCLPlaces, OnATabContainerTheSplitterSitsBetweenItsControlAndTheRestTo
         RECT inside = tabs->ClientRect();
         tabs->AdjustClientRect(inside);
         RECT b = e->Splitter->BoundsRect();
-        EXPECT_TRUE(b.left >= inside.left && b.top >= inside.top && b.right <= inside.right && b.bottom <= inside.bottom);
+        EXPECT_TRUE(b.left >= inside.left && b.top >= inside.top && b.right <= inside.right &&
+                    b.bottom <= inside.bottom);
         EXPECT_TRUE(platformtest::WindowVisible(e->Splitter));
         tabs->SetTabIndex(0);
         EXPECT_FALSE(platformtest::WindowVisible(e->Splitter));
@@ -616,7 +618,7 @@ TEST_F(WinVCLPlaces, BandSettingsComeFromTheirProperties) {
     EXPECT_EQ(band->Control(), e->Control);
     EXPECT_TRUE(bar->AutoSize);
     EXPECT_EQ(band->BandRect().right, 150);  // fixed: no stretch
-    EXPECT_EQ(e->Control->Height(), 50);      // thicker than the band's minimum
+    EXPECT_EQ(e->Control->Height(), 50);     // thicker than the band's minimum
     bar->SetVertical(true);
     EXPECT_FALSE(e->Control->Visible());  // horizontal only
 }
