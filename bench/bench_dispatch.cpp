@@ -1,26 +1,24 @@
 // The cost of one hop through a chain of pass-through handlers: the runtime's
-// dispatcher, a bare loop of indirect calls (the floor), and Qt signals and
-// slots (what a C++ programmer would otherwise use). Heap allocations are
-// counted by replacing the global operator new.
+// dispatcher, a bare loop of indirect calls to handlers that only count (the
+// floor), and Qt signals and slots (what a C++ programmer would otherwise
+// use); and the cost of an integer pull beside a direct call of a getter.
+// Heap allocations are counted in malloc and its relatives. Every benchmark
+// runs five times unless --benchmark_repetitions says otherwise; the summary
+// shows the medians.
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QObject>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "bench/AllocationCounter.h"
+#include "bench/ResultCollector.h"
 #include "runtime/Share.h"
 
 // ---- Qt signals and slots ------------------------------------------------------
@@ -152,12 +150,13 @@ void BM_RuntimePull_PullLinkInteger(benchmark::State& state) { BM_RuntimePull<fa
 
 // ---- The floor: a loop of indirect calls ------------------------------------------
 
-// Each hop does what a pass-through handler does to the value (marks it with
-// the element's output), without a dispatcher deciding where to go next.
-void PlainPass(void* target, TData& data, std::uint16_t) {
-    data.Kind = static_cast<std::uint8_t>(data.Kind | RedirectFlag);
-    data.Redirect = &static_cast<PassElement*>(target)->Out;
-}
+// Each element only counts the calls that reach it: the floor is the call
+// itself, with nothing written into the value.
+struct CountingElement {
+    std::uint64_t Calls = 0;
+};
+
+void PlainCount(void* target, TData&, std::uint16_t) { ++static_cast<CountingElement*>(target)->Calls; }
 
 // Volatile, so that every call is a real load and an indirect call the
 // compiler cannot inline or hoist.
@@ -167,9 +166,9 @@ void* volatile plainTargets[MaxHops];
 
 void BM_PlainIndirectCalls(benchmark::State& state) {
     auto count = static_cast<std::size_t>(state.range(0));
-    std::vector<PassElement> elements(count);
+    std::vector<CountingElement> elements(count);
     for (std::size_t i = 0; i < count; ++i) {
-        plainProcs[i] = PlainPass;
+        plainProcs[i] = PlainCount;
         plainTargets[i] = &elements[i];
     }
     std::int32_t value = 0;
@@ -183,6 +182,28 @@ void BM_PlainIndirectCalls(benchmark::State& state) {
         benchmark::DoNotOptimize(data);
     }
     ReportCounters(state, state.range(0), Allocations() - before);
+    if (elements.back().Calls < static_cast<std::uint64_t>(state.iterations()))
+        state.SkipWithError("the calls did not reach the last element");
+}
+
+// ---- A direct call: what a pull stands beside -------------------------------------
+
+// The reader calls the provider's getter through a pointer the compiler
+// cannot see through, as code without links would.
+std::int32_t GetValue(void* target) { return static_cast<ValueElement*>(target)->Value; }
+std::int32_t (*volatile directGetter)(void*) = GetValue;
+void* volatile directTarget = nullptr;
+
+void BM_DirectCall(benchmark::State& state) {
+    ValueElement provider;
+    directTarget = &provider;
+    if (directGetter(directTarget) != 42) {
+        state.SkipWithError("the call did not reach the provider");
+        return;
+    }
+    std::uint64_t before = Allocations();
+    for (auto _ : state) benchmark::DoNotOptimize(directGetter(directTarget));
+    ReportCounters(state, 1, Allocations() - before);
 }
 
 // ---- Qt chain ----------------------------------------------------------------------
@@ -252,114 +273,109 @@ BENCHMARK(BM_QtChain_Integer)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_QtChain_String)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_RuntimePull_PullInteger);
 BENCHMARK(BM_RuntimePull_PullLinkInteger);
+BENCHMARK(BM_DirectCall);
 
 // ---- Summary ---------------------------------------------------------------------
 
-struct Figures {
-    double NsPerHop = 0;
-    double AllocsPerEvent = 0;
+// The median over the repetitions of one counter, or nothing when the
+// benchmark did not run.
+struct Figure {
+    bool Ran = false;
+    double Value = 0;
 };
 
-// Prints the usual table and keeps the figures of every run for the summary.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    // A reporter of our own does not get the library's colour choice.
-    CollectingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+Figure Find(const ResultCollector& results, const std::string& name, const char* counter) {
+    if (!results.Ran(name)) return {};
+    return {true, results.Counter(name, counter)};
+}
 
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const Run& run : reports) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            auto hop = run.counters.find("per_hop");
-            auto allocs = run.counters.find("allocs_per_event");
-            if (hop == run.counters.end() || allocs == run.counters.end()) continue;
-            // Repetitions overwrite: the summary shows the last one.
-            std::string key = run.run_name.function_name + "/" + run.run_name.args;
-            results_[key] = Figures{hop->second.value * 1e9, allocs->second.value};
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
+Figure NsPerHop(const ResultCollector& results, const std::string& name) {
+    Figure f = Find(results, name, "per_hop");
+    f.Value *= 1e9;
+    return f;
+}
 
-    const Figures* Find(const std::string& key) const {
-        auto it = results_.find(key);
-        return it == results_.end() ? nullptr : &it->second;
-    }
-
-private:
-    std::map<std::string, Figures> results_;
-};
-
-std::string Nanoseconds(const Figures* f) {
-    if (!f) return "-";
+std::string Nanoseconds(Figure f) {
+    if (!f.Ran) return "-";
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f ns", f->NsPerHop);
+    std::snprintf(text, sizeof text, "%.2f ns", f.Value);
     return text;
 }
 
-// a / b, marked with whether it meets the goal.
-std::string Ratio(const Figures* a, const Figures* b, bool (*meets)(double)) {
-    if (!a || !b || b->NsPerHop <= 0) return "-";
-    double ratio = a->NsPerHop / b->NsPerHop;
+// a / b, marked with whether it meets the goal where there is one.
+std::string Ratio(Figure a, Figure b, bool (*meets)(double) = nullptr) {
+    if (!a.Ran || !b.Ran || b.Value <= 0) return "-";
+    double ratio = a.Value / b.Value;
     char text[32];
-    std::snprintf(text, sizeof text, "%.2fx %s", ratio, meets(ratio) ? "met" : "missed");
+    std::snprintf(text, sizeof text, "%.2fx%s", ratio, !meets ? "" : meets(ratio) ? " met" : " missed");
     return text;
 }
 
-void PrintSummary(const CollectingReporter& reporter) {
-    std::printf("\nSummary (CPU time per hop, from the runs above)\n");
-    std::printf("%9s %12s %12s %12s %12s %12s %20s %20s\n", "handlers", "runtime int", "runtime str", "plain call",
-                "Qt int", "Qt str", "runtime/plain <= 2", "Qt/runtime >= 8");
-    auto withinTwice = [](double ratio) { return ratio <= 2.0; };
-    auto eightTimes = [](double ratio) { return ratio >= 8.0; };
-    for (const char* count : {"1", "8", "64"}) {
-        auto find = [&](const char* name) { return reporter.Find(std::string(name) + "/" + count); };
-        const Figures* runtimeInt = find("BM_RuntimeChain_Integer");
-        const Figures* runtimeStr = find("BM_RuntimeChain_String");
-        const Figures* plain = find("BM_PlainIndirectCalls");
-        const Figures* qtInt = find("BM_QtChain_Integer");
-        const Figures* qtStr = find("BM_QtChain_String");
-        std::printf("%9s %12s %12s %12s %12s %12s %20s %20s\n", count, Nanoseconds(runtimeInt).c_str(),
-                    Nanoseconds(runtimeStr).c_str(), Nanoseconds(plain).c_str(), Nanoseconds(qtInt).c_str(),
-                    Nanoseconds(qtStr).c_str(), Ratio(runtimeInt, plain, withinTwice).c_str(),
-                    Ratio(qtInt, runtimeInt, eightTimes).c_str());
+void PrintSummary(const ResultCollector& results) {
+    std::size_t repetitions = results.Repetitions("BM_RuntimeChain_Integer/64");
+    std::printf("\nSummary (CPU time per hop, median of %zu repetitions)\n", repetitions);
+    std::printf("%9s %12s %12s %12s %12s %12s %16s %16s\n", "handlers", "runtime int", "runtime str", "plain call",
+                "Qt int", "Qt str", "runtime/plain", "Qt/runtime");
+    bool (*withinTwice)(double) = [](double ratio) { return ratio <= 2.0; };
+    bool (*withinThrice)(double) = [](double ratio) { return ratio <= 3.0; };
+    bool (*eightTimes)(double) = [](double ratio) { return ratio >= 8.0; };
+    for (std::string count : {"1", "8", "64"}) {
+        auto find = [&](const char* name) { return NsPerHop(results, std::string(name) + "/" + count); };
+        Figure runtimeInt = find("BM_RuntimeChain_Integer");
+        // The goals: a hop of the long chain, and a whole send of one hop.
+        std::string hopRatio = Ratio(runtimeInt, find("BM_PlainIndirectCalls"),
+                                     count == "64"  ? withinTwice
+                                     : count == "1" ? withinThrice
+                                                    : nullptr);
+        std::string qtRatio = Ratio(find("BM_QtChain_Integer"), runtimeInt, count == "64" ? eightTimes : nullptr);
+        std::printf("%9s %12s %12s %12s %12s %12s %16s %16s\n", count.c_str(), Nanoseconds(runtimeInt).c_str(),
+                    Nanoseconds(find("BM_RuntimeChain_String")).c_str(),
+                    Nanoseconds(find("BM_PlainIndirectCalls")).c_str(), Nanoseconds(find("BM_QtChain_Integer")).c_str(),
+                    Nanoseconds(find("BM_QtChain_String")).c_str(), hopRatio.c_str(), qtRatio.c_str());
     }
     std::printf(
-        "Goals: runtime per hop within 2x of a plain indirect call (runtime/plain <= 2);\n"
-        "       runtime at least 8x faster than the Qt chain (Qt/runtime >= 8).\n"
-        "Both ratios compare the integer chains.\n");
+        "Goals: a hop of the 64-handler chain within 2x of a plain indirect call, and at least\n"
+        "       8x faster than the Qt chain; one send of one hop within 3x of one plain call.\n"
+        "The plain call's handler only counts; the ratios compare the integer chains.\n");
 
-    std::printf(
-        "\nHeap allocations per event, counted in operator new (goal 0 for the runtime;\n"
-        "Qt's own containers allocate with malloc, which is not counted)\n");
+    Figure pullInteger = NsPerHop(results, "BM_RuntimePull_PullInteger");
+    Figure pullLink = NsPerHop(results, "BM_RuntimePull_PullLinkInteger");
+    Figure direct = NsPerHop(results, "BM_DirectCall");
+    std::printf("\nPull of an integer through a link: PullInteger %s, PullLinkInteger %s; direct call of a getter %s\n",
+                Nanoseconds(pullInteger).c_str(), Nanoseconds(pullLink).c_str(), Nanoseconds(direct).c_str());
+    std::printf("  PullInteger/direct %s (goal <= 2x), PullLinkInteger/direct %s\n",
+                Ratio(pullInteger, direct, withinTwice).c_str(), Ratio(pullLink, direct, withinTwice).c_str());
+
+    std::printf("\nHeap allocations per event, every malloc counted (goal 0 for the runtime)\n");
     const char* names[][2] = {
         {"runtime SendInteger, 64 handlers", "BM_RuntimeChain_Integer/64"},
         {"runtime SendEvent (1000-byte string), 64 handlers", "BM_RuntimeChain_String/64"},
-        {"runtime PullInteger", "BM_RuntimePull_PullInteger/"},
-        {"runtime PullLinkInteger", "BM_RuntimePull_PullLinkInteger/"},
+        {"runtime PullInteger", "BM_RuntimePull_PullInteger"},
+        {"runtime PullLinkInteger", "BM_RuntimePull_PullLinkInteger"},
         {"Qt int signal, 64 handlers", "BM_QtChain_Integer/64"},
         {"Qt QByteArray signal, 64 handlers", "BM_QtChain_String/64"},
     };
     for (const auto& [label, key] : names) {
-        const Figures* f = reporter.Find(key);
-        if (f)
-            std::printf("  %-52s %g\n", label, f->AllocsPerEvent);
+        Figure f = Find(results, key, "allocs_per_event");
+        if (f.Ran)
+            std::printf("  %-52s %g\n", label, f.Value);
         else
             std::printf("  %-52s -\n", label);
     }
-    std::printf("\nPull through a link (per pull): PullInteger %s, PullLinkInteger %s\n",
-                Nanoseconds(reporter.Find("BM_RuntimePull_PullInteger/")).c_str(),
-                Nanoseconds(reporter.Find("BM_RuntimePull_PullLinkInteger/")).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     EnableDispatch();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::vector<char*> args = WithRepetitions(argc, argv, "5");
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    ResultCollector results;
+    benchmark::RunSpecifiedBenchmarks(&results);
     benchmark::Shutdown();
-    PrintSummary(reporter);
+    PrintSummary(results);
     return 0;
 }
 

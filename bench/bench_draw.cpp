@@ -11,15 +11,18 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "app/zeSimpleForm_41FA770.h"
 #include "bench/AllocationCounter.h"
+#include "bench/ResultCollector.h"
 #include "platform/System.h"
 #include "platform/qt/QtPrivate.h"
 
@@ -149,8 +152,11 @@ struct Figures {
     double elements = 0, direct = 0, ratio = 0, elementsAllocs = 0, directAllocs = 0;
 };
 
+// Keeps every repetition's figures; the summary shows their medians.
 class Collector : public benchmark::ConsoleReporter {
 public:
+    Collector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
@@ -158,13 +164,29 @@ public:
                 auto it = run.counters.find(name);
                 return it == run.counters.end() ? 0.0 : it->second.value;
             };
-            // Repetitions overwrite: the summary shows the last one.
-            figures[run.run_name.args] = {get("elements_ns"), get("direct_ns"), get("ratio"), get("elements_allocs"),
-                                          get("direct_allocs")};
+            repetitions[run.run_name.args].push_back(
+                {get("elements_ns"), get("direct_ns"), get("ratio"), get("elements_allocs"), get("direct_allocs")});
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, Figures> figures;
+
+    // Each figure's median over the repetitions of one size.
+    bool Median(const std::string& size, Figures& median) const {
+        auto found = repetitions.find(size);
+        if (found == repetitions.end() || found->second.empty()) return false;
+        auto of = [&](double Figures::*field) {
+            std::vector<double> values;
+            for (const Figures& f : found->second) values.push_back(f.*field);
+            std::sort(values.begin(), values.end());
+            std::size_t middle = values.size() / 2;
+            return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+        };
+        median = {of(&Figures::elements), of(&Figures::direct), of(&Figures::ratio), of(&Figures::elementsAllocs),
+                  of(&Figures::directAllocs)};
+        return true;
+    }
+
+    std::map<std::string, std::vector<Figures>> repetitions;
 };
 
 }  // namespace
@@ -177,20 +199,24 @@ int main(int argc, char** argv) {
     PlatformStartup(1, argv);
     WinVCL_Startup();
     zeSimpleForm_Startup();
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = WithRepetitions(argc, argv, "3");
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    std::printf("\nOne repaint of the scene (clear, hub, rectangle, text, copy), CPU time, side by side\n");
+    std::printf(
+        "\nOne repaint of the scene (clear, hub, rectangle, text, copy), CPU time, side by side, median of %zu "
+        "repetitions\n",
+        collector.repetitions.empty() ? std::size_t{0} : collector.repetitions.begin()->second.size());
     for (const char* size : {"290/200", "1920/1080"}) {
-        auto found = collector.figures.find(size);
-        if (found == collector.figures.end() || found->second.direct <= 0) {
+        Figures f;
+        if (!collector.Median(size, f) || f.direct <= 0) {
             std::printf("  %-10s not measured\n", size);
             continue;
         }
-        const Figures& f = found->second;
         std::printf("  %-10s elements %8.0f ns, direct QPainter %8.0f ns, ratio %.3fx (goal <= 1.1x) %s\n", size,
                     f.elements, f.direct, f.ratio, f.ratio <= 1.1 ? "met" : "missed");
-        std::printf("  %-10s allocations per repaint (operator new): elements %.2f, direct %.2f\n", "",
+        std::printf("  %-10s allocations per repaint (every malloc): elements %.2f, direct %.2f\n", "",
                     f.elementsAllocs, f.directAllocs);
     }
     benchmark::Shutdown();

@@ -25,17 +25,57 @@ void MakeLink(std::uint16_t index, TPointLink& link, THandlerProc handler, void*
 TDispatchHook EventHook = NoDispatch;
 TDispatchHook PullHook = NoDispatch;
 
-void DispatchEvent(const TPointLink& link, TData& data) {
-    // A chain of pass-through handlers is walked here, one after the other,
-    // never by nested calls.
-    const TPointLink* current = &link;
+namespace {
+
+// A chain of pass-through handlers is walked here, one after the other,
+// never by nested calls. Inlined into the sends, which call it when the
+// dispatcher is the hook.
+//
+// The usual hop is a handler that only called SetRedirect, so the kind it
+// leaves is the kind it was given plus the flag. The loop keeps the kind
+// without the flag in a register and, when the handler left exactly that
+// kind with the flag, writes the register back: the store that the next
+// handler reads then waits neither for this handler's store nor for the
+// load of it; only the branch that checks the kind does. Any other kind
+// takes the general path.
+inline void Walk(const TPointLink* current, TData& data) {
+    std::uint8_t plain = static_cast<std::uint8_t>(data.Kind & ~RedirectFlag);
     while (current && current->Handler) {
         current->Handler(current->Target, data, current->Index);
-        if (!(data.Kind & RedirectFlag)) return;
-        data.Kind = static_cast<std::uint8_t>(data.Kind - RedirectFlag);
+        std::uint8_t kind = data.Kind;
+        if (kind == (plain | RedirectFlag)) [[likely]] {
+            data.Kind = plain;
+        } else if (kind & RedirectFlag) {
+            plain = static_cast<std::uint8_t>(kind - RedirectFlag);
+            data.Kind = plain;
+        } else {
+            return;
+        }
         current = data.Redirect;
     }
 }
+
+// What a pull hands the provider: the link's handler, directly when the
+// dispatcher is the hook.
+inline void Pull(const TPointLink& link, TData& data) {
+    TDispatchHook hook = PullHook;
+    if (hook == DispatchPull)
+        link.Handler(link.Target, data, link.Index);
+    else
+        hook(link, data);
+}
+
+inline void Send(const TPointLink& link, TData& data) {
+    TDispatchHook hook = EventHook;
+    if (hook == DispatchEvent)
+        Walk(&link, data);
+    else
+        hook(link, data);
+}
+
+}  // namespace
+
+void DispatchEvent(const TPointLink& link, TData& data) { Walk(&link, data); }
 
 void DispatchPull(const TPointLink& link, TData& data) {
     if (link.Handler) link.Handler(link.Target, data, link.Index);
@@ -73,26 +113,26 @@ void RunInitProcs() {
 
 void SendEvent(const TPointLink& link, const TData& value) {
     TData copy = value;
-    EventHook(link, copy);
+    Send(link, copy);
 }
 
 void SendInteger(const TPointLink& link, std::int32_t value) {
     TData data;
     data.Kind = dkInteger;
     data.IntValue = value;
-    EventHook(link, data);
+    Send(link, data);
 }
 
 void SendString(const TPointLink& link, const AnsiString& value) {
     TData data;
     data.Kind = dkString;
     data.StrValue = value;
-    EventHook(link, data);
+    Send(link, data);
 }
 
 void SendNull(const TPointLink& link) {
     TData data;
-    EventHook(link, data);
+    Send(link, data);
 }
 
 namespace {
@@ -107,12 +147,16 @@ void Advance(TData& data) {
 
 }  // namespace
 
-std::int32_t PullInteger(TData& data, const TPointLink& link, std::int32_t defaultValue) {
+std::int32_t share_detail::PullIntegerThroughHook(TData& data, const TPointLink& link, std::int32_t defaultValue) {
     if (link.Handler) {
         TData v;
-        PullHook(link, v);
+        Pull(link, v);
         if (v.Kind != dkBreak) return DataToInteger(v);
     }
+    return PullIntegerFallBack(data, defaultValue);
+}
+
+std::int32_t share_detail::PullIntegerFallBack(TData& data, std::int32_t defaultValue) {
     if (defaultValue != 0) return defaultValue;
     if (data.Kind == 0) return 0;
     std::int32_t result = DataToInteger(data);
@@ -123,7 +167,7 @@ std::int32_t PullInteger(TData& data, const TPointLink& link, std::int32_t defau
 AnsiString PullString(TData& data, const TPointLink& link, const AnsiString& defaultValue) {
     if (link.Handler) {
         TData v;
-        PullHook(link, v);
+        Pull(link, v);
         if (v.Kind != dkBreak) return DataToString(v);
     }
     if (!defaultValue.IsEmpty()) return defaultValue;
@@ -136,7 +180,7 @@ AnsiString PullString(TData& data, const TPointLink& link, const AnsiString& def
 kol::TBitmap* PullBitmap(TData& data, const TPointLink& link, kol::TBitmap* defaultValue) {
     if (link.Handler) {
         TData v;
-        PullHook(link, v);
+        Pull(link, v);
         if (v.Kind != dkBreak) return v.Kind == dkBitmap ? static_cast<kol::TBitmap*>(v.RefValue) : nullptr;
     }
     if (defaultValue) return defaultValue;
@@ -148,7 +192,9 @@ kol::TBitmap* PullBitmap(TData& data, const TPointLink& link, kol::TBitmap* defa
 
 std::int32_t PullLinkInteger(const TPointLink& link) {
     TData v;
-    PullHook(link, v);
+    // DispatchPull checks the link itself; other hooks get every pull.
+    if (link.Handler || PullHook != DispatchPull) Pull(link, v);
+    if (v.Kind == dkInteger) return v.IntValue;
     return DataToInteger(v);
 }
 
@@ -171,34 +217,6 @@ AnsiString DataToString(const TData& value) {
     case dkReal: return kol::Double2Str(value.RealValue);
     default: return {};
     }
-}
-
-void SetNull(TData& data) {
-    data.Kind = dkNull;
-    data.Redirect = nullptr;
-    data.Next = nullptr;
-}
-
-void SetInteger(TData& data, std::int32_t value) {
-    data.Kind = dkInteger;
-    data.IntValue = value;
-    data.Redirect = nullptr;
-    data.Next = nullptr;
-}
-
-void SetString(TData& data, const AnsiString& value) {
-    data.Kind = dkString;
-    data.StrValue = value;
-    data.Redirect = nullptr;
-    data.Next = nullptr;
-}
-
-void SetBitmap(TData& data, kol::TBitmap* bitmap) {
-    data.Kind = dkBitmap;
-    data.IntValue = 0;
-    data.RefValue = bitmap;
-    data.Redirect = nullptr;
-    data.Next = nullptr;
 }
 
 void PassOn(TData& data, const TPointLink& link, const TData& saved) {

@@ -159,7 +159,7 @@ void SendNull(const TPointLink& link);
 // A data input: the link's provider first; then the default when it is not
 // 0 (empty, null); then the value the current event delivered, which is
 // consumed (it advances along its chain, or becomes dkNull).
-std::int32_t PullInteger(TData& data, const TPointLink& link, std::int32_t defaultValue);
+inline std::int32_t PullInteger(TData& data, const TPointLink& link, std::int32_t defaultValue);
 AnsiString PullString(TData& data, const TPointLink& link, const AnsiString& defaultValue);
 kol::TBitmap* PullBitmap(TData& data, const TPointLink& link, kol::TBitmap* defaultValue);
 // The link alone: unconnected, muted and declining links give 0.
@@ -168,10 +168,53 @@ std::int32_t PullLinkInteger(const TPointLink& link);
 std::int32_t DataToInteger(const TData& value);
 AnsiString DataToString(const TData& value);
 
-void SetNull(TData& data);
-void SetInteger(TData& data, std::int32_t value);
-void SetString(TData& data, const AnsiString& value);
-void SetBitmap(TData& data, kol::TBitmap* bitmap);
+namespace share_detail {
+// PullInteger through any hook, and its steps after the link.
+std::int32_t PullIntegerThroughHook(TData& data, const TPointLink& link, std::int32_t defaultValue);
+std::int32_t PullIntegerFallBack(TData& data, std::int32_t defaultValue);
+}  // namespace share_detail
+
+// Inline for the usual pull, a connected link with the dispatcher on and an
+// integer provider: one indirect call, to the provider.
+inline std::int32_t PullInteger(TData& data, const TPointLink& link, std::int32_t defaultValue) {
+    if (link.Handler && PullHook == DispatchPull) {
+        TData v;
+        link.Handler(link.Target, v, link.Index);
+        if (v.Kind == dkInteger) return v.IntValue;
+        if (v.Kind != dkBreak) return DataToInteger(v);
+        return share_detail::PullIntegerFallBack(data, defaultValue);
+    }
+    return share_detail::PullIntegerThroughHook(data, link, defaultValue);
+}
+
+// Inline: every provider ends with one of these, inside every pull.
+inline void SetNull(TData& data) {
+    data.Kind = dkNull;
+    data.Redirect = nullptr;
+    data.Next = nullptr;
+}
+
+inline void SetInteger(TData& data, std::int32_t value) {
+    data.Kind = dkInteger;
+    data.IntValue = value;
+    data.Redirect = nullptr;
+    data.Next = nullptr;
+}
+
+inline void SetString(TData& data, const AnsiString& value) {
+    data.Kind = dkString;
+    data.StrValue = value;
+    data.Redirect = nullptr;
+    data.Next = nullptr;
+}
+
+inline void SetBitmap(TData& data, kol::TBitmap* bitmap) {
+    data.Kind = dkBitmap;
+    data.IntValue = 0;
+    data.RefValue = bitmap;
+    data.Redirect = nullptr;
+    data.Next = nullptr;
+}
 
 inline bool IsNull(const TData& value) { return value.Kind == 0; }
 inline std::uint8_t KindOf(const TData& value) { return value.Kind; }

@@ -91,4 +91,88 @@ run no-apt env -u ZELMO_NO_INSTALL PATH="$bare" "$dev" packages
 [[ $code == 0 ]] || fail "no dpkg/apt: exit code $code: $err"
 [[ $(wc -l <<<"$err") == 1 && $err == "dev: no dpkg/apt-get here: "*"(Debian's names) cmake "* ]] ||
   fail "no dpkg/apt: $err"
-echo "usage, unknown commands and the package step behave"
+# ---- Configuring and building, in a tree of its own, with cmake played by
+# a stand-in that notes its calls, whether a cache was there when it
+# configured, and makes a Ninja build directory.
+tree=$work/tree
+mkdir -p "$tree/build/app" "$tree/build/CMakeFiles"
+cp "$dev" "$tree/dev"
+touch -d '1 hour ago' "$tree/CMakePresets.json"
+cat >"$shims/cmake" <<SHIM
+#!/bin/sh
+echo "cmake \$*" >>"$work/cmake.calls"
+if [ "\$1" = --preset ]; then
+  [ ! -e build/CMakeCache.txt ] || echo "a cache was there" >>"$work/cmake.calls"
+  echo "CMAKE_GENERATOR:INTERNAL=Ninja" >build/CMakeCache.txt
+  : >build/build.ninja
+fi
+SHIM
+chmod +x "$shims/cmake"
+printf '#!/bin/sh\nprintf "[%%s]" "$@"\n' >"$tree/build/app/zelmo"
+chmod +x "$tree/build/app/zelmo"
+# An argument a command does not take is named, also exit code 2, before
+# anything is installed or built (in the tree, through the stand-ins, so
+# that a fault builds nothing for real).
+while IFS='|' read -r args said; do
+  run bad-argument with_shims env ZELMO_NO_INSTALL=1 "$tree/dev" $args
+  [[ $code == 2 && $err == "dev: $said"* && $(wc -l <<<"$err") == 1 ]] || fail "./dev $args: exit code $code: $err"
+done <<'CASES'
+build --fast|build: unknown argument '--fast'
+format --fix|format: unknown argument '--fix'
+packages extra|packages: takes no argument
+bench extra|bench: takes no argument
+fuzz 0|fuzz: SECONDS must be a whole number above 0, not '0'
+fuzz ten|fuzz: SECONDS must be a whole number above 0, not 'ten'
+CASES
+
+# With a display, run builds the program alone and starts it with the
+# arguments unchanged.
+dev_run() { with_shims env ZELMO_NO_INSTALL=1 DISPLAY=:99 "$tree/dev" run /ih 'two words' ''; }
+
+echo "CMAKE_GENERATOR:INTERNAL=Unix Makefiles" >"$tree/build/CMakeCache.txt"
+rm -f "$work/cmake.calls"
+run other-generator dev_run
+[[ $code == 0 ]] || fail "a Makefiles build directory: exit code $code: $err"
+grep -qx "dev: build was configured for Unix Makefiles; configuring it again for Ninja" <<<"$err" ||
+  fail "a Makefiles build directory is not named: $err"
+[[ $(cat "$work/cmake.calls") == "cmake --preset default"$'\n'"cmake --build --preset default -j "*" --target zelmo" ]] ||
+  fail "a Makefiles build directory: $(cat "$work/cmake.calls")"
+[[ ! -e $tree/build/CMakeFiles ]] || fail "the Makefiles configuration's files are left"
+[[ $out == "[/ih][two words][]" ]] || fail "the program got: $out"
+
+# Configured already: built, not configured again.
+rm -f "$work/cmake.calls"
+run configured dev_run
+[[ $code == 0 && $(cat "$work/cmake.calls") == "cmake --build --preset default -j "*" --target zelmo" ]] ||
+  fail "a configured build directory: $code $(cat "$work/cmake.calls")"
+grep -q 'configuring it again' <<<"$err" && fail "a Ninja build directory is configured again: $err"
+
+# ---- The tests' display: a private one also when there is a display, the
+# current one only on request. Xvfb and ctest are stand-ins: the server
+# says display 42, ctest shows what it was given.
+cat >"$shims/Xvfb" <<'SHIM'
+#!/bin/sh
+echo 42 >&3
+exec sleep 60
+SHIM
+cat >"$shims/ctest" <<'SHIM'
+#!/bin/sh
+echo "DISPLAY=$DISPLAY WAYLAND_DISPLAY=${WAYLAND_DISPLAY-unset} $*"
+SHIM
+chmod +x "$shims/Xvfb" "$shims/ctest"
+dev_test() { with_shims env ZELMO_NO_INSTALL=1 DISPLAY=:99 WAYLAND_DISPLAY=wayland-0 "$@" "$tree/dev" test -L e2e; }
+
+run private dev_test env -u ZELMO_TEST_DISPLAY
+[[ $code == 0 && $out == "DISPLAY=:42 WAYLAND_DISPLAY=unset --preset default -j "*" -L e2e" ]] ||
+  fail "the tests do not get a private display: $code $out $err"
+grep -qx "dev: tests on a private virtual display (:42)" <<<"$err" || fail "the private display is not named: $err"
+
+run current dev_test env ZELMO_TEST_DISPLAY=current
+[[ $code == 0 && $out == "DISPLAY=:99 WAYLAND_DISPLAY=wayland-0 --preset default -j "*" -L e2e" ]] ||
+  fail "ZELMO_TEST_DISPLAY=current: $code $out $err"
+
+run misspelt dev_test env ZELMO_TEST_DISPLAY=yes
+[[ $code == 1 && -z $out && $err == *"ZELMO_TEST_DISPLAY is 'current' or unset, not 'yes'"* ]] ||
+  fail "ZELMO_TEST_DISPLAY=yes: $code $out $err"
+
+echo "usage, unknown commands, the package step, the build directory and the tests' display behave"

@@ -808,7 +808,8 @@ int RunAsNobody(const std::string& dir, Checks checks) {
     constexpr uid_t nobody = 65534;
     pid_t pid = fork();
     if (pid == 0) {
-        for (const auto& entry : fs::recursive_directory_iterator(dir)) lchown(entry.path().c_str(), nobody, nobody);
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (lchown(entry.path().c_str(), nobody, nobody) != 0) _exit(3);
         if (lchown(dir.c_str(), nobody, nobody) != 0 || setgroups(0, nullptr) != 0 || setgid(nobody) != 0 ||
             setuid(nobody) != 0)
             _exit(3);

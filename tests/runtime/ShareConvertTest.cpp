@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -153,7 +154,8 @@ TEST(ShareConvert, RealTextIsTheSameInEveryLocale) {
         std::setlocale(LC_ALL, "C");
     }
     unsetenv("LOCPATH");
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 // Kinds without an integer or text view, whatever their slots hold; a kind
