@@ -1,75 +1,91 @@
-// One full paint of a 290 by 200 paint box through the element (clear,
-// OnRedraw to nothing, copy onto the control) beside the same clear and copy
-// done directly with QPainter, each keeping one painter per surface.
+// One full paint of the test program's 290 by 200 paint box through its
+// paint message (the hook, the clear, OnRedraw to nothing, the copy onto the
+// window) beside the same clear and copy done directly with QPainter. The
+// two arms take turns in one loop, each on a bitmap and a window made the
+// same way, so that neither gets a warmer cache or better-placed memory.
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "app/zeSimpleForm_41FA770.h"
 #include "bench/AllocationCounter.h"
 #include "bench/ResultCollector.h"
-#include "elements/window/zePaintBoxVCL.h"
-#include "elements/window/zeSimpleForm.h"
 #include "platform/System.h"
 #include "platform/qt/QtPrivate.h"
 
 namespace {
 
-constexpr int BoxWidth = 290, BoxHeight = 200;
-
-// The window the paint box is shown on, as a paint event would lend it.
+// The window a paint box is shown on, as a paint event would lend it.
 struct Target {
     QImage image{400, 300, QImage::Format_RGB32};
     QPainter painter{&image};
 };
 
-// The test program's main form and paint box, as its container makes them.
-struct Window {
-    Window() {
-        form = new TZESimpleForm(nullptr);
-        form->Width = 400;
-        form->Height = 300;
-        form->Visible = form->Enabled = true;
-        form->Init();
-        box = new TZEPaintBoxVCL(form->Form);
-        box->Left = 40;
-        box->Top = 30;
-        box->Width = BoxWidth;
-        box->Height = BoxHeight;
-        box->ClearColor = clSkyBlue;
-        box->ClearOnPaint = true;
-        box->Visible = box->Enabled = true;
-        box->Init();
+// The test program as its container builds it, its paint box's redraw
+// output disconnected, so that the paint box's own work is what is timed.
+struct Program {
+    Program() {
+        program = new TClassSimpleForm_41FA770();
+        box = program->PaintBoxVCL_2;
+        box->OnRedraw = TPointLink{};
     }
-    ~Window() {
-        delete box;
-        delete form;
-        zeSimpleForm_Startup();  // the next run gets a main form again
+    ~Program() {
+        delete program;
+        delete DebugWindow.DebugForm;  // the next run opens a fresh one
+        zeSimpleForm_Startup();        // and gets a main form again
     }
-    TZESimpleForm* form;
+    TClassSimpleForm_41FA770* program;
     TZEPaintBoxVCL* box;
 };
 
-void BM_PaintBoxElement(benchmark::State& state) {
-    Window window;
-    TZEPaintBoxVCL* box = window.box;
-    Target target;
-    HDC dc = qtbackend::CreatePainterDC(&target.painter);
-    box->control->Canvas()->Handle = dc;
+using Clock = std::chrono::steady_clock;
 
-    std::uint64_t before = Allocations();
+double Nanoseconds(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+
+void BM_PaintBoxInterleaved(benchmark::State& state) {
+    Program scene;
+    TZEPaintBoxVCL* box = scene.box;
+    Target elementTarget, directTarget;
+    HDC dc = qtbackend::CreatePainterDC(&elementTarget.painter);
+    // The direct arm's bitmap is made as the paint box's is, one painter for
+    // its whole life.
+    kol::TBitmap directBitmap(box->bitmap->Width(), box->bitmap->Height());
+    QPainter& bitmapPainter = *qtbackend::PainterOf(directBitmap.Canvas()->Handle());
+    auto& bitmap = *static_cast<QImage*>(bitmapPainter.device());
+    const QColor skyBlue(0xA6, 0xCA, 0xF0);
+
+    Clock::duration element{}, direct{};
+    std::uint64_t elementAllocations = 0, directAllocations = 0;
     for (auto _ : state) {
-        box->PaintHandler(box->control);
+        std::uint64_t a0 = Allocations();
+        Clock::time_point t0 = Clock::now();
+        box->control->Perform(WM_PAINT, dc, 0);
         benchmark::ClobberMemory();
+        Clock::time_point t1 = Clock::now();
+        std::uint64_t a1 = Allocations();
+        Clock::time_point t2 = Clock::now();
+        bitmapPainter.fillRect(QRect(0, 0, bitmap.width(), bitmap.height()), skyBlue);
+        directTarget.painter.drawImage(0, 0, bitmap);
+        benchmark::ClobberMemory();
+        Clock::time_point t3 = Clock::now();
+        std::uint64_t a2 = Allocations();
+        element += t1 - t0;
+        direct += t3 - t2;
+        elementAllocations += a1 - a0;
+        directAllocations += a2 - a1;
     }
-    state.counters["allocs_per_paint"] =
-        static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
-    box->control->Canvas()->Handle = 0;
+    auto perPaint = [&](double total) { return total / static_cast<double>(state.iterations()); };
+    state.counters["element_ns"] = perPaint(Nanoseconds(element));
+    state.counters["direct_ns"] = perPaint(Nanoseconds(direct));
+    state.counters["element_allocs"] = perPaint(static_cast<double>(elementAllocations));
+    state.counters["direct_allocs"] = perPaint(static_cast<double>(directAllocations));
     qtbackend::DestroyDC(dc);
 }
 
@@ -78,9 +94,9 @@ void BM_PaintBoxElement(benchmark::State& state) {
 // character on the form, where the hook's one-character string and then the
 // one of the control's own key-press event are the only allocations.
 void BM_WindowProcHook(benchmark::State& state) {
-    Window window;
+    Program scene;
     bool character = state.range(0) != 0;
-    TControl* control = character ? static_cast<TControl*>(window.form->Form) : window.box->control;
+    TControl* control = character ? static_cast<TControl*>(scene.program->MainForm->Form) : scene.box->control;
     UINT message = character ? WM_CHAR : WM_MOUSEWHEEL;
     WPARAM wParam = character ? 'a' : (WPARAM{0xFF88} << 16);
     std::uint64_t before = Allocations();
@@ -89,23 +105,7 @@ void BM_WindowProcHook(benchmark::State& state) {
         static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
 }
 
-void BM_PaintDirectQPainter(benchmark::State& state) {
-    QImage bitmap(BoxWidth, BoxHeight, QImage::Format_RGB32);
-    QPainter bitmapPainter(&bitmap);
-    Target target;
-    const QColor skyBlue(0xA6, 0xCA, 0xF0);
-    std::uint64_t before = Allocations();
-    for (auto _ : state) {
-        bitmapPainter.fillRect(QRect(0, 0, BoxWidth, BoxHeight), skyBlue);
-        target.painter.drawImage(0, 0, bitmap);
-        benchmark::ClobberMemory();
-    }
-    state.counters["allocs_per_paint"] =
-        static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
-}
-
-BENCHMARK(BM_PaintBoxElement);
-BENCHMARK(BM_PaintDirectQPainter);
+BENCHMARK(BM_PaintBoxInterleaved);
 BENCHMARK(BM_WindowProcHook)->ArgName("char")->Arg(0)->Arg(1);
 
 }  // namespace
@@ -115,15 +115,17 @@ int main(int argc, char** argv) {
     WinVCL_Startup();
     zeSimpleForm_Startup();
     benchmark::Initialize(&argc, argv);
-    ResultCollector collector("allocs_per_paint");
+    ResultCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    double element = collector.cpu["BM_PaintBoxElement"], direct = collector.cpu["BM_PaintDirectQPainter"];
+    const std::string paint = "BM_PaintBoxInterleaved";
+    double element = collector.Counter(paint, "element_ns"), direct = collector.Counter(paint, "direct_ns");
     if (element > 0 && direct > 0) {
         std::printf(
-            "\nPaint of a %dx%d paint box: element %.0f ns, direct QPainter %.0f ns, ratio %.2fx (goal <= 1.1x)\n",
-            BoxWidth, BoxHeight, element, direct, element / direct);
+            "\nPaint of the test program's paint box, the arms interleaved: element %.0f ns, direct QPainter "
+            "%.0f ns, ratio %.2fx (goal <= 1.1x)\n",
+            element, direct, element / direct);
         std::printf("Allocations per paint: element %.2f, direct %.2f (goal 0 in the element)\n",
-                    collector.counters["BM_PaintBoxElement"], collector.counters["BM_PaintDirectQPainter"]);
+                    collector.Counter(paint, "element_allocs"), collector.Counter(paint, "direct_allocs"));
     }
     benchmark::Shutdown();
     Halt(0);

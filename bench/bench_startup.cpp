@@ -1,10 +1,12 @@
-// Whole-process start of the program, to its first show and to its exit,
-// wall time and peak memory, beside a minimal Qt Widgets program that shows
-// one 400 by 300 window and paints the same scene once. Both run on the X
-// display, are watched with Xlib for their window "Test PaintBoxVCL" and are
-// closed by the window manager's close request. With --schema, the test
-// program's schema run by zelmo-schema is measured beside the compiled
-// program in the same interleaved rounds.
+// Whole-process start of the program to the first drawn pixel of its paint
+// box (the headline), to its window's first show and to its exit, wall time
+// and peak memory, beside a minimal Qt Widgets program that shows one 400 by
+// 300 window and paints the same scene once. Both run on the X display, are
+// watched with Xlib for their window "Test PaintBoxVCL", whose contents are
+// polled until the paint box's sky blue shows, and are closed by the window
+// manager's close request. With --schema, the test program's schema run by
+// zelmo-schema is measured beside the compiled program in the same
+// interleaved rounds.
 //   bench_startup PROGRAM MINIMAL-QT [RUNS] [--schema ZELMO-SCHEMA SCHEMA-FILE]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,9 +31,29 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Sample {
-    double showMs = 0, exitMs = 0, peakMiB = 0;
+    double pictureMs = 0, showMs = 0, exitMs = 0, peakMiB = 0;
     int exitCode = -1;
 };
+
+// A pixel inside the paint box (left 40, top 30 in the window), away from
+// the rectangle and the text, and the sky blue it is cleared to.
+constexpr int PictureX = 44, PictureY = 34;
+constexpr unsigned long SkyBlue = 0xA6CAF0;
+
+// A window that is not viewable yet (or gone) answers XGetImage with an
+// error; it only means "not drawn yet".
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+bool PictureShown(Display* display, Window window) {
+    XErrorHandler previous = XSetErrorHandler(IgnoreError);
+    XImage* image = XGetImage(display, window, PictureX, PictureY, 1, 1, AllPlanes, ZPixmap);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!image) return false;
+    bool shown = (XGetPixel(image, 0, 0) & 0xFFFFFF) == SkyBlue;
+    XDestroyImage(image);
+    return shown;
+}
 
 bool IsTheWindow(Display* display, Window window) {
     char* name = nullptr;
@@ -71,6 +93,16 @@ Sample RunOnce(Display* display, std::vector<const char*> command) {
         usleep(200);
     }
     sample.showMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    // Polled, as a user's eye would see it: what the window shows now.
+    while (!PictureShown(display, shown)) {
+        if (waitpid(pid, &status, WNOHANG) == pid || Clock::now() - start > std::chrono::seconds(20)) {
+            std::fprintf(stderr, "bench_startup: %s drew no picture\n", program);
+            kill(pid, SIGKILL);
+            std::exit(1);
+        }
+        usleep(200);
+    }
+    sample.pictureMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     SendCloseRequest(display, shown);
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -88,6 +120,7 @@ Sample Median(std::vector<Sample> samples) {
         return values[values.size() / 2];
     };
     Sample m;
+    m.pictureMs = pick(&Sample::pictureMs);
     m.showMs = pick(&Sample::showMs);
     m.exitMs = pick(&Sample::exitMs);
     m.peakMiB = pick(&Sample::peakMiB);
@@ -126,19 +159,22 @@ int main(int argc, char** argv) {
     }
     Sample p = Median(program), f = Median(floor);
     std::printf("Start of the whole process, median of %d runs each (wall time, peak resident memory):\n", runs);
-    std::printf("  %-22s first show %6.1f ms   exit %6.1f ms   peak %5.1f MiB   exit code %d\n", "program", p.showMs,
-                p.exitMs, p.peakMiB, p.exitCode);
-    std::printf("  %-22s first show %6.1f ms   exit %6.1f ms   peak %5.1f MiB\n", "minimal Qt program", f.showMs,
-                f.exitMs, f.peakMiB);
-    std::printf("  ratio: wall time to exit %.2fx (goal <= 1.5x), peak memory %.2fx (goal <= 1.3x)\n",
-                p.exitMs / f.exitMs, p.peakMiB / f.peakMiB);
+    std::printf(
+        "  %-22s first picture %6.1f ms   peak %5.1f MiB   (first show %6.1f ms, exit %6.1f ms, exit code %d)\n",
+        "program", p.pictureMs, p.peakMiB, p.showMs, p.exitMs, p.exitCode);
+    std::printf("  %-22s first picture %6.1f ms   peak %5.1f MiB   (first show %6.1f ms, exit %6.1f ms)\n",
+                "minimal Qt program", f.pictureMs, f.peakMiB, f.showMs, f.exitMs);
+    std::printf("  ratio: start to first picture %.2fx (goal <= 1.2x), peak memory %.2fx (goal <= 1.1x)\n",
+                p.pictureMs / f.pictureMs, p.peakMiB / f.peakMiB);
+    std::printf("  detail: first show %.2fx, exit %.2fx\n", p.showMs / f.showMs, p.exitMs / f.exitMs);
     int exitCode = p.exitCode;
     if (!schema.empty()) {
         Sample s = Median(schema);
-        std::printf("  %-22s first show %6.1f ms   exit %6.1f ms   peak %5.1f MiB   exit code %d\n", "zelmo-schema run",
-                    s.showMs, s.exitMs, s.peakMiB, s.exitCode);
-        std::printf("  ratio: first show of the schema run to the compiled program %.2fx (goal <= 1.05x)\n",
-                    s.showMs / p.showMs);
+        std::printf(
+            "  %-22s first picture %6.1f ms   peak %5.1f MiB   (first show %6.1f ms, exit %6.1f ms, exit code %d)\n",
+            "zelmo-schema run", s.pictureMs, s.peakMiB, s.showMs, s.exitMs, s.exitCode);
+        std::printf("  ratio: first picture of the schema run to the compiled program %.2fx (goal <= 1.05x)\n",
+                    s.pictureMs / p.pictureMs);
         if (s.exitCode != 0) exitCode = s.exitCode;
     }
     XCloseDisplay(display);

@@ -100,8 +100,9 @@ TGeneratedUnit GenerateUnit(const TSchema& schema) {
     h += "};\n\nextern " + cls + "* " + variable + ";\n";
 
     std::string& s = unit.Source;
-    s = Banner(schema) + "#include \"" + unit.Name + ".h\"\n\n#include \"app/MainBlock.h\"\n" +
-        "#include \"platform/win32/User.h\"\n";
+    s = Banner(schema) + "#include \"" + unit.Name + ".h\"\n\n#include \"app/MainBlock.h\"\n";
+    if (!schema.Icons.empty()) s += "#include \"platform/Layer.h\"\n";
+    s += "#include \"platform/win32/User.h\"\n";
     s += IconData(schema);
     s += "\n" + cls + "* " + variable + " = nullptr;\n\n";
     s += cls + "::" + cls + "() {\n    " + variable + " = this;\n";

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/win32/User.h"
+#include "platform/Layer.h"
 
 TSchemaContainer* SchemaProgram = nullptr;
 

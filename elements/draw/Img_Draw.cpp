@@ -4,12 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/win32/User.h"
+#include "platform/GdiScope.h"
+#include "platform/vcl/Graphics.h"
 
-COLORREF ResolveColor(std::int32_t Color) {
-    if (Color < 0) return GetSysColor(Color & 0xFF);
-    return static_cast<COLORREF>(Color);
-}
+COLORREF ResolveColor(std::int32_t color) { return color < 0 ? ColorToRGB(color) : static_cast<COLORREF>(color); }
 
 std::int32_t RoundEven(long double Value) {
     if (std::isnan(Value)) return 0;
@@ -59,10 +57,9 @@ bool TZEImg::Prepare(TData& Data) {
     case 2: TargetDC = static_cast<HDC>(PullInteger(Data, Bitmap, 0)); break;
     default: return false;  // no target of its kind
     }
-    HDC screen = GetDC(0);
+    TWindowDC screen(0);
     ScaleX = Ratio(GetDeviceCaps(TargetDC, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSX));
     ScaleY = Ratio(GetDeviceCaps(TargetDC, LOGPIXELSY), GetDeviceCaps(screen, LOGPIXELSY));
-    ReleaseDC(0, screen);
     return ready;
 }
 
@@ -97,6 +94,6 @@ void TZEDraw2P::ReadPosition(TData& Data) {
 
 void TZEDraw2PR::ReadCorners(TData& Data) {
     ReadPoints(Data);
-    cornerWidth = PullInteger(Data, CornerWidthLink, CornerWidth);
-    cornerHeight = PullInteger(Data, CornerHeightLink, CornerHeight);
+    ellipseWidth = PullInteger(Data, CornerWidthLink, CornerWidth);
+    ellipseHeight = PullInteger(Data, CornerHeightLink, CornerHeight);
 }

@@ -17,8 +17,10 @@
 #include "runtime/Share.h"
 
 // A colour value as an RGB colour: a negative value is a system colour whose
-// index is its low byte; any other value is returned unchanged.
-COLORREF ResolveColor(std::int32_t Color);
+// index is its low byte; any other value is returned unchanged. Unlike the
+// class library's ColorToRGB, the high byte of an RGB value is not cleared:
+// GDI reads the low three bytes only, so both draw alike.
+COLORREF ResolveColor(std::int32_t color);
 
 // A real taken to the nearest integer, halves to the even neighbour, in
 // extended precision; kept within 32 bits (not a number gives 0).
@@ -36,7 +38,8 @@ public:
     std::uint8_t DrawSource = 0;  // 0 bitmap, 1 window handle, 2 device-context handle
     // ---- Working points, in target pixels once scaled
     std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::int32_t cornerWidth = 0, cornerHeight = 0;  // of TZEDraw2PR, not scaled
+    // Of TZEDraw2PR: the corner ellipse of CornerWidth and CornerHeight, not scaled.
+    std::int32_t ellipseWidth = 0, ellipseHeight = 0;
     // ---- Properties; each but Point2AsOffset and Transparent defaults the
     // data input of its name
     std::int32_t Point1 = 0;  // packed point: X in the low, Y in the high 16 bits

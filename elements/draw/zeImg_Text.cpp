@@ -1,6 +1,7 @@
 #include "elements/draw/zeImg_Text.h"
 
 #include "elements/ElementClass.h"
+#include "platform/GdiScope.h"
 #include "platform/vcl/Graphics.h"
 
 TZEImg_Text::~TZEImg_Text() { delete Font; }
@@ -30,9 +31,10 @@ void TZEImg_Text::Draw(TData& Data, std::uint16_t) {
         std::int32_t height = Font->FontHeight;
         std::int32_t scaled = RoundEven(static_cast<long double>(height) * ScaleY);
         if (scaled != height) Font->FontHeight = scaled;
-        HGDIOBJ oldFont = SelectObject(TargetDC, Font->Handle());
-        TextOutA(TargetDC, x1, y1, s.c_str(), s.Length());
-        SelectObject(TargetDC, oldFont);
+        {
+            TGdiSelection useFont(TargetDC, Font->Handle());
+            TextOutA(TargetDC, x1, y1, s.c_str(), s.Length());
+        }
         Font->FontHeight = height;
     });
 }

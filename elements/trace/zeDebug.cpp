@@ -171,7 +171,7 @@ void TZEDebug::RecordTrace(const TData& Value, std::int16_t Row, std::int32_t& C
         ReplaceAll(line, "%data", text);
         Log->push_back(line);
         std::size_t most = LogSize > 0 ? static_cast<std::size_t>(LogSize) : 0;
-        while (Log->size() > most) Log->erase(Log->begin());
+        while (Log->size() > most) Log->pop_front();
     }
     // Other events, further traces too, run to their end inside the pause.
     if (PauseOnTrace && !pausing) Pause(Delay);
@@ -244,49 +244,52 @@ void CloseKey(HKEY Key) {
 
 // ---- The debug window -----------------------------------------------------------
 
-void TDebugWindow::Open() {
-    // On every call: the first trace element registers while the container
-    // is still being built, before the main form starts.
-    EnableDispatch();
-    RunInitProcs();
-    if (DebugForm) return;
+namespace {
 
-    DebugForm = new TForm(Application);
-    ToolBar1 = new TToolBar(DebugForm);
-    btn1 = new TToolButton(DebugForm);
-    btn2 = new TToolButton(DebugForm);
-    btn3 = new TToolButton(DebugForm);
-    btn4 = new TToolButton(DebugForm);
-    List = new TListView(DebugForm);
+// The steps of TDebugWindow::Open, in its order.
+
+void CreateParts(TDebugWindow& w) {
+    w.DebugForm = new TForm(Application);
+    w.ToolBar1 = new TToolBar(w.DebugForm);
+    w.btn1 = new TToolButton(w.DebugForm);
+    w.btn2 = new TToolButton(w.DebugForm);
+    w.btn3 = new TToolButton(w.DebugForm);
+    w.btn4 = new TToolButton(w.DebugForm);
+    w.List = new TListView(w.DebugForm);
     for (TComponent* part :
-         {static_cast<TComponent*>(DebugForm), static_cast<TComponent*>(ToolBar1), static_cast<TComponent*>(btn1),
-          static_cast<TComponent*>(btn2), static_cast<TComponent*>(btn3), static_cast<TComponent*>(btn4),
-          static_cast<TComponent*>(List)})
-        part->FreeNotification(this);
+         {static_cast<TComponent*>(w.DebugForm), static_cast<TComponent*>(w.ToolBar1), static_cast<TComponent*>(w.btn1),
+          static_cast<TComponent*>(w.btn2), static_cast<TComponent*>(w.btn3), static_cast<TComponent*>(w.btn4),
+          static_cast<TComponent*>(w.List)})
+        part->FreeNotification(&w);
+}
 
-    DebugForm->SetName("DebugForm");
-    DebugForm->SetLeft(300);
-    DebugForm->SetTop(300);
-    DebugForm->SetWidth(250);
-    DebugForm->SetHeight(335);
-    DebugForm->SetCaption("Debug");
-    DebugForm->SetColor(clBtnFace);
-    DebugForm->SetVisible(true);
-    DebugForm->PixelsPerInch = 96;
+void SetUpForm(TForm* form) {
+    form->SetName("DebugForm");
+    form->SetLeft(300);
+    form->SetTop(300);
+    form->SetWidth(250);
+    form->SetHeight(335);
+    form->SetCaption("Debug");
+    form->SetColor(clBtnFace);
+    form->SetVisible(true);
+    form->PixelsPerInch = 96;
+}
 
-    ToolBar1->SetName("ToolBar1");
-    ToolBar1->SetParent(DebugForm);
-    ToolBar1->SetAutoSize(false);
-    ToolBar1->SetShowCaptions(true);
-    ToolBar1->SetShowHint(true);
-    ToolBar1->SetButtonWidth(40);
-    ToolBar1->SetButtonHeight(40);
-    ToolBar1->SetLeft(0);
-    ToolBar1->SetTop(0);
-    ToolBar1->SetWidth(305);
-    ToolBar1->SetHeight(25);
-    ToolBar1->SetCaption("ToolBar1");
-    ToolBar1->SetTabOrder(0);
+void BuildToolBar(TDebugWindow& w) {
+    TToolBar* bar = w.ToolBar1;
+    bar->SetName("ToolBar1");
+    bar->SetParent(w.DebugForm);
+    bar->SetAutoSize(false);
+    bar->SetShowCaptions(true);
+    bar->SetShowHint(true);
+    bar->SetButtonWidth(40);
+    bar->SetButtonHeight(40);
+    bar->SetLeft(0);
+    bar->SetTop(0);
+    bar->SetWidth(305);
+    bar->SetHeight(25);
+    bar->SetCaption("ToolBar1");
+    bar->SetTabOrder(0);
 
     struct Button {
         TToolButton* button;
@@ -297,14 +300,14 @@ void TDebugWindow::Open() {
         TNotifyEvent onClick;
     };
     const Button buttons[] = {
-        {btn1, "btn1", 0, " P ", "Popup window", MethodOf<&TDebugWindow::TogglePopup>(this)},
-        {btn2, "btn2", 23, " S ", "Show log", {}},
-        {btn3, "btn3", 46, " C ", "Copy to clipboard", MethodOf<&TDebugWindow::CopyValue>(this)},
-        {btn4, "btn4", 69, "SP", "Save position DebugForm", MethodOf<&TDebugWindow::SavePosition>(this)},
+        {w.btn1, "btn1", 0, " P ", "Popup window", MethodOf<&TDebugWindow::TogglePopup>(&w)},
+        {w.btn2, "btn2", 23, " S ", "Show log", {}},
+        {w.btn3, "btn3", 46, " C ", "Copy to clipboard", MethodOf<&TDebugWindow::CopyValue>(&w)},
+        {w.btn4, "btn4", 69, "SP", "Save position DebugForm", MethodOf<&TDebugWindow::SavePosition>(&w)},
     };
     for (const Button& b : buttons) {
         b.button->SetName(b.name);
-        b.button->SetParent(ToolBar1);
+        b.button->SetParent(bar);
         b.button->SetLeft(b.left);
         b.button->SetTop(2);
         b.button->SetWidth(40);
@@ -313,38 +316,58 @@ void TDebugWindow::Open() {
         b.button->SetHint(b.hint);
         b.button->OnClick = b.onClick;
     }
-    btn2->SetEnabled(false);  // the log has no viewer
-    btn4->SetAutoSize(true);
+    w.btn2->SetEnabled(false);  // the log has no viewer
+    w.btn4->SetAutoSize(true);
+}
 
-    List->SetName("List");
-    List->SetParent(DebugForm);
-    List->SetLeft(0);
-    List->SetTop(29);
-    List->SetWidth(305);
-    List->SetHeight(268);
-    List->SetAlign(alClient);
-    List->SetReadOnly(true);
-    List->SetRowSelect(true);
-    List->SetDoubleBuffered(true);
+void BuildList(TDebugWindow& w) {
+    TListView* list = w.List;
+    list->SetName("List");
+    list->SetParent(w.DebugForm);
+    list->SetLeft(0);
+    list->SetTop(29);
+    list->SetWidth(305);
+    list->SetHeight(268);
+    list->SetAlign(alClient);
+    list->SetReadOnly(true);
+    list->SetRowSelect(true);
+    list->SetDoubleBuffered(true);
     const struct {
         const char* caption;
         int width;
     } columns[] = {{"Name", 80}, {"Value", 50}, {"Type", 50}, {"Count", 50}};
     for (auto [caption, width] : columns) {
-        TListColumn* column = List->Columns.Add();
+        TListColumn* column = list->Columns.Add();
         column->SetCaption(caption);
         column->SetWidth(width);
         column->SetMinWidth(width);
     }
-    List->SetTabOrder(1);
-    List->SetViewStyle(vsReport);
+    list->SetTabOrder(1);
+    list->SetViewStyle(vsReport);
     // The name screen readers give the list.
-    List->SetText("Trace points");
-    List->OnKeyDown = MethodOf<&TDebugWindow::ListKeyDown>(this);
+    list->SetText("Trace points");
+    list->OnKeyDown = MethodOf<&TDebugWindow::ListKeyDown>(&w);
+}
 
-    RowCount = 0;
+void MakeTopmost(TForm* form) {
     // Without SWP_NOACTIVATE: the window comes to the front as well.
-    SetWindowPos(DebugForm->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+}  // namespace
+
+void TDebugWindow::Open() {
+    // On every call: the first trace element registers while the container
+    // is still being built, before the main form starts.
+    EnableDispatch();
+    RunInitProcs();
+    if (DebugForm) return;
+    CreateParts(*this);
+    SetUpForm(DebugForm);
+    BuildToolBar(*this);
+    BuildList(*this);
+    RowCount = 0;
+    MakeTopmost(DebugForm);
     LoadPosition();
 }
 

@@ -7,16 +7,17 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
-#include <vector>
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Registry.h"
 #include "runtime/Share.h"
 
-// The lines a trace point keeps, oldest first.
-using TTraceLog = std::vector<AnsiString>;
+// The lines a trace point keeps, oldest first; the oldest goes in constant
+// time, whatever the log's size.
+using TTraceLog = std::deque<AnsiString>;
 
 class TZEDebug : public TObject {
 public:

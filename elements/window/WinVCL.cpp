@@ -5,8 +5,12 @@
 
 TStringList* WindowElements = nullptr;
 
-void WinVCL_Startup() {
+void CreateWindowElements() {
     if (!WindowElements) WindowElements = new TStringList();
+}
+
+void WinVCL_Startup() {
+    CreateWindowElements();
     InitCommonControls();
 }
 
@@ -21,8 +25,8 @@ TWinVCL::TWinVCL(TComponent* Owner) : TControl(Owner) {
 TWinVCL::~TWinVCL() {
     BeginDestruction();
     // A freed element leaves the registry, so that nothing walks into it.
-    for (int i = WindowElements ? WindowElements->Count() - 1 : -1; i >= 0; --i)
-        if (WindowElements->Objects(i) == this) WindowElements->Delete(i);
+    while (WindowElements && WindowElements->IndexOfObject(this) >= 0)
+        WindowElements->Delete(WindowElements->IndexOfObject(this));
     if (TControl* c = Control) {
         Control = nullptr;
         Splitter = nullptr;
@@ -43,49 +47,65 @@ void TWinVCL::Notification(TComponent* component, TOperation operation) {
 }
 
 void TWinVCL::Init() {
-    TControl* c = Control;
-    auto* windowed = dynamic_cast<TWinControl*>(c);
-    c->FreeNotification(this);
-
-    if (!c->Name().IsEmpty()) WindowElements->AddObject(c->Name(), this);
-    c->SetColor(Color);
+    Control->FreeNotification(this);
+    Register();
+    Control->SetColor(Color);
     ApplyAlign(Align);
+    MakeSplitter();
+    ApplyMargins();
+    AttachToNamed();
+    ApplyLook();
+    ApplyBounds();
+    ApplyOptions();
+    BindControlEvents();
+    HookWindowProc();
+}
 
+void TWinVCL::Register() {
+    if (!Control->Name().IsEmpty()) WindowElements->AddObject(Control->Name(), this);
+}
+
+void TWinVCL::MakeSplitter() {
     // A control aligned to no side has no edge for a splitter to move.
-    if (SplitterEnabled && Align >= 1 && Align <= 4) {
-        auto* s = new TdnSplitter(c);
-        s->SetParent(c->Parent());
-        s->SetSize(SplitterSize);
-        s->SetIsSnapped(SplitterIsSnapped);
-        s->ButtonCursor = SplitterButtonCursor;  // 0 to 255, never negative
-        s->ButtonVisible = SplitterButtonVisible;
-        s->ButtonAlign = SplitterButtonAlign;
-        s->ButtonPosition = SplitterButtonPosition;
-        s->ButtonWidthType = SplitterButtonWidthType;
-        s->ButtonWidth = SplitterButtonWidth;
-        s->AutoHighlightColor = SplitterAutoHighlightColor;
-        s->ArrowColor = SplitterArrowColor;
-        s->ButtonColor = SplitterButtonColor;
-        s->ButtonHighlightColor = SplitterButtonHighlightColor;
-        s->TextureColor1 = SplitterTextureColor1;
-        s->TextureColor2 = SplitterTextureColor2;
-        s->AllowDrag = SplitterAllowDrag;
-        s->SetEnabled(SplitterEnabled);
-        s->SetVisible(true);
-        s->SetAlignControl(c);
-        s->SetAlign(c->Align());
-        Splitter = s;
-        s->FreeNotification(this);
-    }
+    if (!SplitterEnabled || Align < 1 || Align > 4) return;
+    auto* s = new TdnSplitter(Control);
+    s->SetParent(Control->Parent());
+    s->SetSize(SplitterSize);
+    s->SetIsSnapped(SplitterIsSnapped);
+    s->ButtonCursor = SplitterButtonCursor;  // 0 to 255, never negative
+    s->ButtonVisible = SplitterButtonVisible;
+    s->ButtonAlign = SplitterButtonAlign;
+    s->ButtonPosition = SplitterButtonPosition;
+    s->ButtonWidthType = SplitterButtonWidthType;
+    s->ButtonWidth = SplitterButtonWidth;
+    s->AutoHighlightColor = SplitterAutoHighlightColor;
+    s->ArrowColor = SplitterArrowColor;
+    s->ButtonColor = SplitterButtonColor;
+    s->ButtonHighlightColor = SplitterButtonHighlightColor;
+    s->TextureColor1 = SplitterTextureColor1;
+    s->TextureColor2 = SplitterTextureColor2;
+    s->AllowDrag = SplitterAllowDrag;
+    s->SetEnabled(SplitterEnabled);
+    s->SetVisible(true);
+    s->SetAlignControl(Control);
+    s->SetAlign(Control->Align());
+    Splitter = s;
+    s->FreeNotification(this);
+}
 
+void TWinVCL::ApplyMargins() {
     if (Margin > 0) MarginLeft = MarginTop = MarginRight = MarginBottom = Margin;
-    c->SetMargins({MarginLeft, MarginTop, MarginRight, MarginBottom});
+    Control->SetMargins({MarginLeft, MarginTop, MarginRight, MarginBottom});
+}
 
-    if (!AttachName.IsEmpty()) {
-        int index = WindowElements->IndexOf(AttachName);
-        if (index >= 0) AttachTo(index);
-    }
+void TWinVCL::AttachToNamed() {
+    if (AttachName.IsEmpty()) return;
+    int index = WindowElements->IndexOf(AttachName);
+    if (index >= 0) AttachTo(index);
+}
 
+void TWinVCL::ApplyLook() {
+    TControl* c = Control;
     if (ParentFont) {
         if (c->Parent()) c->Font.Assign(c->Parent()->Font);
     } else {
@@ -95,14 +115,22 @@ void TWinVCL::Init() {
         c->Font.SetStyle(Font.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut));
     }
     c->SetParentColor(ParentColor);
+}
 
+void TWinVCL::ApplyBounds() {
+    TControl* c = Control;
     c->SetWidth(Width);
     c->SetHeight(Height);
     c->SetLeft(Left);
     c->SetTop(Top);
     c->SetEnabled(Enabled);
     c->SetVisible(Visible);
+}
 
+void TWinVCL::ApplyOptions() {
+    TControl* c = Control;
+    // The main form's form has a setting of its own.
+    auto* windowed = dynamic_cast<TWinControl*>(c);
     if (windowed && !dynamic_cast<TForm*>(c)) windowed->SetDoubleBuffered(DoubleBuffered);
 
     if (!Hint.IsEmpty()) {
@@ -120,7 +148,10 @@ void TWinVCL::Init() {
     c->Constraints = {MaxHeight, MaxWidth, MinHeight, MinWidth};
     c->ConstraintsChanged();
     if (AlignWithMargins) c->SetAlignWithMargins(true);
+}
 
+void TWinVCL::BindControlEvents() {
+    TControl* c = Control;
     c->OnCanResize = MethodOf<&TWinVCL::CanResizeHandler>(this);
     c->OnResize = MethodOf<&TWinVCL::ResizeHandler>(this);
     c->OnMouseEnter = MethodOf<&TWinVCL::MouseEnterHandler>(this);
@@ -130,18 +161,20 @@ void TWinVCL::Init() {
     c->OnMouseUp = MethodOf<&TWinVCL::MouseUpHandler>(this);
     c->OnDblClick = MethodOf<&TWinVCL::DblClickHandler>(this);
     c->OnClick = MethodOf<&TWinVCL::ClickHandler>(this);
-    if (windowed) {
+    // Key and focus events exist on windowed controls only.
+    if (auto* windowed = dynamic_cast<TWinControl*>(c)) {
         windowed->OnKeyDown = MethodOf<&TWinVCL::KeyDownHandler>(this);
         windowed->OnKeyUp = MethodOf<&TWinVCL::KeyUpHandler>(this);
         windowed->OnKeyPress = MethodOf<&TWinVCL::KeyPressHandler>(this);
         windowed->OnEnter = MethodOf<&TWinVCL::EnterHandler>(this);
         windowed->OnExit = MethodOf<&TWinVCL::ExitHandler>(this);
     }
+}
 
-    if (!KeepWindowProc) {
-        OldWindowProc = c->WindowProc;
-        c->WindowProc = MethodOf<&TWinVCL::WndProcHook>(this);
-    }
+void TWinVCL::HookWindowProc() {
+    if (KeepWindowProc) return;
+    OldWindowProc = Control->WindowProc;
+    Control->WindowProc = MethodOf<&TWinVCL::WndProcHook>(this);
 }
 
 void TWinVCL::ApplyAlign(std::uint8_t Code) {
@@ -150,6 +183,8 @@ void TWinVCL::ApplyAlign(std::uint8_t Code) {
 }
 
 void TWinVCL::WndProcHook(TMessage& Message) {
+    // Key and mouse-button outputs fire here and again from the control's own
+    // events below (KeyDownHandler, MouseDownHandler...): twice per press.
     switch (Message.Msg) {
     case WM_SIZE:
         if (ResizeCallback) ResizeCallback(this);

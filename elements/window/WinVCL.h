@@ -86,7 +86,8 @@ public:
     std::uint8_t DockAlign = 0;
     bool DoubleBuffered = false;
 
-    // ---- Output events
+    // ---- Output events; they hide the control events of the same names
+    // that this class has as a TControl, which nothing binds.
     TPointLink OnKeyDown;
     TPointLink OnKeyUp;
     TPointLink OnKeyPress;
@@ -141,12 +142,27 @@ public:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    // The steps of Init, in its order.
+    void Register();
+    void MakeSplitter();
+    void ApplyMargins();
+    void AttachToNamed();
+    void ApplyLook();
+    void ApplyBounds();
+    void ApplyOptions();
+    void BindControlEvents();
+    void HookWindowProc();
+
     std::uint8_t extra_[16] = {};
 };
 
 // Registered window elements, (control name, element) in Init order.
 // Created by the unit start-up; an element leaves it when it is freed.
 extern TStringList* WindowElements;
+
+// Makes WindowElements, empty, unless it exists: the unit start-up and the
+// main form element's constructor both make it, whichever comes first.
+void CreateWindowElements();
 
 // The unit's start-up: the registry of window elements and the common
 // controls.

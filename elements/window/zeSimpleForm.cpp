@@ -32,12 +32,9 @@ void CallHooks(THookProc TWinVCL::*hook) {
     std::vector<TObject*> registered;
     registered.reserve(static_cast<std::size_t>(WindowElements->Count()));
     for (int i = 0; i < WindowElements->Count(); ++i) registered.push_back(WindowElements->Objects(i));
-    for (std::size_t i = 0; i < registered.size(); ++i) {
-        bool stillThere = false;
-        for (int k = 0; k < WindowElements->Count() && !stillThere; ++k)
-            stillThere = WindowElements->Objects(k) == registered[i];
-        if (!stillThere) continue;
-        auto* element = static_cast<TWinVCL*>(registered[i]);
+    for (TObject* entry : registered) {
+        if (WindowElements->IndexOfObject(entry) < 0) continue;
+        auto* element = static_cast<TWinVCL*>(entry);
         if (element->*hook) (element->*hook)();
     }
 }
@@ -45,7 +42,7 @@ void CallHooks(THookProc TWinVCL::*hook) {
 }  // namespace
 
 TZESimpleForm::TZESimpleForm(TComponent* Owner) : TWinVCL(Owner) {
-    if (!WindowElements) WindowElements = new TStringList();
+    CreateWindowElements();
     Form = AppMainForm;
     AppEvents = new TApplicationEvents(Form);
     AppEvents->OnIdle = MethodOf<&TZESimpleForm::FirstShow>(this);
@@ -113,6 +110,8 @@ void TZESimpleForm::FirstShow(TObject*, bool&) {
 void TZESimpleForm::AppActivate(TObject*) { SendNull(OnActivate); }
 
 void TZESimpleForm::CloseHandler(TObject*, TCloseAction&) {
+    // The close request at the end re-enters this handler, nested inside
+    // this call; that second call ends the process.
     if (CloseCount == 1) Halt(0);
     if (PullLinkInteger(SkipClose) != 0) return;
     CloseCount = CloseCount + 1;

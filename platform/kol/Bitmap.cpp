@@ -1,5 +1,6 @@
 #include "platform/kol/Bitmap.h"
 
+#include "platform/GdiScope.h"
 #include "platform/qt/Backend.h"
 #include "platform/vcl/Graphics.h"
 
@@ -7,11 +8,7 @@ namespace kol {
 
 HDC TCanvas::Handle() const { return qtbackend::BitmapSurfaceDC(bitmap_->surface_); }
 
-void TCanvas::FillRect(const RECT& rect) {
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(Brush.Color));
-    ::FillRect(Handle(), &rect, brush);
-    DeleteObject(brush);
-}
+void TCanvas::FillRect(const RECT& rect) { FillSolidRect(Handle(), rect, ColorToRGB(Brush.Color)); }
 
 TBitmap::TBitmap(std::int32_t width, std::int32_t height)
     : width_(width > 0 ? width : 0),

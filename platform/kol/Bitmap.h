@@ -4,11 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/Forward.h"
 #include "platform/win32/Gdi.h"
-
-namespace qtbackend {
-struct BitmapSurface;
-}
 
 namespace kol {
 
@@ -61,7 +58,7 @@ private:
 
     std::int32_t width_;
     std::int32_t height_;
-    qtbackend::BitmapSurface* surface_;
+    NativeSurface* surface_;
     TCanvas canvas_;
 };
 

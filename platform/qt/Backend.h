@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Forward.h"
 #include "platform/Method.h"
 #include "platform/win32/Windows.h"
 
@@ -20,9 +21,6 @@ void CreateApplication(const char* programName);
 // Destroys the toolkit application, if any.
 void DestroyApplication();
 bool HasApplication();
-
-// A modal box with an OK button; returns when it is dismissed.
-void ShowMessageBox(const std::string& utf8Text, const std::string& utf8Caption);
 
 // ---- The event loop ------------------------------------------------------
 
@@ -55,7 +53,7 @@ std::uint16_t KeyboardShiftState();
 
 // Pixels in memory with one device context (and one painter) for their whole
 // life; an empty surface draws nothing.
-struct BitmapSurface;
+using BitmapSurface = ::NativeSurface;
 BitmapSurface* CreateBitmapSurface(int width, int height);
 void ResizeBitmapSurface(BitmapSurface* surface, int width, int height);
 void DestroyBitmapSurface(BitmapSurface* surface);
@@ -69,7 +67,7 @@ DWORD BitmapSurfacePixel(const BitmapSurface* surface, int x, int y);
 
 // The toolkit window of a windowed control. It turns the toolkit's events
 // into messages for its control, and paints through its control's WM_PAINT.
-struct Widget;
+using Widget = ::NativeWindow;
 Widget* CreateWidget(TWinControl* control, bool topLevel);
 // Detaches the window from its control and destroys it.
 void DestroyWidget(Widget* widget);
@@ -109,7 +107,7 @@ void SetScreenCursor(int cursor);
 
 // A button inside the window of a tool bar; its click comes to the bar's
 // control as WM_COMMAND with the button's command id.
-struct ToolButton;
+using ToolButton = ::NativeToolButton;
 ToolButton* CreateToolButton(Widget* bar, WORD commandId);
 void DestroyToolButton(ToolButton* button);
 // The text the button shows and the name accessibility gives it.

@@ -1,5 +1,5 @@
+#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QMessageBox>
 #include <QMouseEvent>
 
 #include <cstdio>
@@ -130,6 +130,7 @@ void CreateApplication(const char* programName) {
     handling->setParent(app);
     app->installEventFilter(handling);
     InstallAccessibility();
+    UseDetectableKeyRepeat();
 }
 
 void DestroyApplication() {
@@ -139,10 +140,50 @@ void DestroyApplication() {
 
 bool HasApplication() { return app != nullptr; }
 
-void ShowMessageBox(const std::string& utf8Text, const std::string& utf8Caption) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(utf8Caption), QString::fromStdString(utf8Text),
-                    QMessageBox::Ok);
-    box.exec();
+// ---- The event loop and the application's state ---------------------------------
+
+namespace {
+TMethod<void()> idleHandler;
+TMethod<void()> activateHandler;
+QMetaObject::Connection idleConnection;
+QMetaObject::Connection activateConnection;
+int loopDepth = 0;
+}  // namespace
+
+void RunEventLoop() {
+    ++loopDepth;
+    QApplication::exec();
+    --loopDepth;
+}
+
+void QuitEventLoop() { QCoreApplication::exit(0); }
+bool EventLoopRunning() { return loopDepth > 0; }
+void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void SetIdleHandler(TMethod<void()> handler) {
+    idleHandler = handler;
+    if (!idleConnection && QAbstractEventDispatcher::instance())
+        idleConnection =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
+                if (idleHandler) idleHandler();
+            });
+}
+
+void SetActivateHandler(TMethod<void()> handler) {
+    activateHandler = handler;
+    if (!activateConnection && qApp)
+        activateConnection =
+            QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState s) {
+                if (s == Qt::ApplicationActive && activateHandler) activateHandler();
+            });
+}
+
+bool ApplicationActive() { return qApp && QGuiApplication::applicationState() == Qt::ApplicationActive; }
+
+void SetApplicationIcon(HICON icon) {
+    QIcon qicon = IconOf(icon);
+    QApplication::setWindowIcon(qicon);
+    for (QWidget* w : QApplication::topLevelWidgets()) w->setWindowIcon(qicon);
 }
 
 }  // namespace qtbackend

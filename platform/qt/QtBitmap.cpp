@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <limits>
 
-namespace qtbackend {
-
-struct BitmapSurface {
+struct NativeSurface {
     QImage image;
     QPainter painter;
     HDC dc = 0;
 };
+
+namespace qtbackend {
 
 namespace {
 

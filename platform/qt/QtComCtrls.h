@@ -2,6 +2,8 @@
 // by platform/qt/*.cpp.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -23,12 +25,21 @@ struct ToolButton : QToolButton {
 // as in a native list view. Its keys reach the list view's control first,
 // as a native list view's window procedure gets them.
 struct ListTree : QTreeWidget {
-    explicit ListTree(QWidget* parent) : QTreeWidget(parent) {}
+    explicit ListTree(QWidget* parent);
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // A cell's new text repaints the cell, at most once a frame.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
+
+private:
+    void RepaintChangedCells();
+    // Changed cells not yet repainted: rows and columns from first to last.
+    int firstRow_ = -1, lastRow_ = -1, firstColumn_ = -1, lastColumn_ = -1;
+    QTimer repaintTimer_;
+    QElapsedTimer sinceRepaint_;
 };
 
 // The window of a list view: the toolkit's list fills it.

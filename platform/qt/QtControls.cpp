@@ -1,6 +1,5 @@
 // The toolkit windows of windowed controls, and the one place where toolkit
 // events become window messages.
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -14,10 +13,17 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <bitset>
 #include <cstdlib>
 
 #if QT_CONFIG(xcb) && ZELMO_X11_KEYMAP
 #include <xcb/xcb.h>
+#endif
+#if QT_CONFIG(xcb) && ZELMO_X11_KEY_REPEAT
+// The XKB header names a field "explicit", which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #endif
 
 #include "platform/qt/Backend.h"
@@ -207,7 +213,32 @@ ToolkitKey KeyOf(const QKeyEvent* e) {
     return {e->key(), static_cast<int>(e->modifiers().toInt()), UnshiftedKeysym(e->nativeScanCode())};
 }
 
+// The keys that are down, as Windows keeps them for the "previous key state"
+// bit of a key-down: a press of a key that is down already is a repeat. A
+// key is known by its X key code, or by its virtual key where there is none.
+std::bitset<512> keysDown;
+std::size_t KeyDownIndex(const QKeyEvent* e, WORD virtualKey) {
+    std::uint32_t code = e->nativeScanCode();
+    return code ? 256 + (code & 0xFF) : (virtualKey & 0xFF);
+}
+
 }  // namespace
+
+void UseDetectableKeyRepeat() {
+#if QT_CONFIG(xcb) && ZELMO_X11_KEY_REPEAT
+    // By default the X server repeats a held key as a release and a press,
+    // and the toolkit tells them from a real release only if the press has
+    // already been read when it handles the release: on a busy machine a
+    // held key then seems let go. Asked for, the server repeats presses only.
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* connection = x11->connection();
+    const std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    std::free(xcb_xkb_per_client_flags_reply(
+        connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0),
+        nullptr));
+#endif
+}
 
 WORD VirtualKeyOf(const ToolkitKey& key) {
     bool keypad = key.modifiers & Qt::KeypadModifier;
@@ -248,7 +279,9 @@ std::string KeyCharacters(WORD virtualKey, int modifiers, std::string_view text)
     return types ? std::string(text) : std::string();
 }
 
-Widget::Widget(TWinControl* owner, bool topLevel)
+}  // namespace qtbackend
+
+NativeWindow::NativeWindow(TWinControl* owner, bool topLevel)
     : QWidget(nullptr, topLevel ? Qt::Window : Qt::Widget), control(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
@@ -256,7 +289,8 @@ Widget::Widget(TWinControl* owner, bool topLevel)
     if (!topLevel) setAttribute(Qt::WA_NoSystemBackground);
 }
 
-bool Widget::event(QEvent* e) {
+bool NativeWindow::event(QEvent* e) {
+    using namespace qtbackend;
     if (!control) return QWidget::event(e);
     TWinControl* c = control;
     switch (e->type()) {
@@ -264,9 +298,7 @@ bool Widget::event(QEvent* e) {
         QPainter painter(this);
         HWND window = c->HandleAllocated() ? c->Handle() : 0;
         HDC dc = CreatePainterDC(&painter, window);
-        c->SetPaintDC(dc);
-        c->Perform(WM_PAINT, 0, 0);
-        if (control) c->SetPaintDC(0);
+        c->Perform(WM_PAINT, dc, 0);
         DestroyDC(dc);
         PaintWindowLayers(window, painter);
         return true;
@@ -311,7 +343,9 @@ bool Widget::event(QEvent* e) {
         WORD key = VirtualKeyOf(KeyOf(k));
         // A key held down repeats its key-down, marked as one of a key that
         // was down already, and each repeat types again.
-        LPARAM flags = MAKELPARAM(1, k->isAutoRepeat() ? KF_REPEAT : 0);
+        bool repeat = k->isAutoRepeat() || keysDown.test(KeyDownIndex(k, key));
+        keysDown.set(KeyDownIndex(k, key));
+        LPARAM flags = MAKELPARAM(1, repeat ? KF_REPEAT : 0);
         c->Perform(WM_KEYDOWN, key, flags);
         std::string typed = KeyCharacters(key, static_cast<int>(k->modifiers().toInt()),
                                           Utf8ToCodePage(k->text().toStdString(), AnsiCodePage));
@@ -324,11 +358,17 @@ bool Widget::event(QEvent* e) {
         // The toolkit sends a release before each repeated press; Windows
         // releases a key once, when it is let go.
         if (k->isAutoRepeat()) return true;
-        c->Perform(WM_KEYUP, VirtualKeyOf(KeyOf(k)), MAKELPARAM(1, KF_REPEAT | KF_UP));
+        WORD key = VirtualKeyOf(KeyOf(k));
+        keysDown.reset(KeyDownIndex(k, key));
+        c->Perform(WM_KEYUP, key, MAKELPARAM(1, KF_REPEAT | KF_UP));
         return true;
     }
     case QEvent::FocusIn: c->Perform(WM_SETFOCUS, 0, 0); return QWidget::event(e);
-    case QEvent::FocusOut: c->Perform(WM_KILLFOCUS, 0, 0); return QWidget::event(e);
+    case QEvent::FocusOut:
+        // A key let go elsewhere is never released here.
+        keysDown.reset();
+        c->Perform(WM_KILLFOCUS, 0, 0);
+        return QWidget::event(e);
     case QEvent::Enter: {
         // The window system tells of a crossing late: a window shown and then
         // moved away from a still pointer hears that the pointer entered it
@@ -367,6 +407,8 @@ bool Widget::event(QEvent* e) {
     default: return QWidget::event(e);
     }
 }
+
+namespace qtbackend {
 
 void SendCommand(Widget* widget, WORD id) {
     if (widget->control) widget->control->Perform(WM_COMMAND, id, 0);
@@ -484,62 +526,6 @@ void SetWidgetMinimized(Widget* widget, bool minimized) {
 bool WidgetMinimized(Widget* widget) { return widget->windowState() & Qt::WindowMinimized; }
 
 void SetWidgetIcon(Widget* widget, HICON icon) { widget->setWindowIcon(IconOf(icon)); }
-
-// ---- The event loop ------------------------------------------------------------
-
-namespace {
-TMethod<void()> idleHandler;
-TMethod<void()> activateHandler;
-QMetaObject::Connection idleConnection;
-QMetaObject::Connection activateConnection;
-int loopDepth = 0;
-}  // namespace
-
-void RunEventLoop() {
-    ++loopDepth;
-    QApplication::exec();
-    --loopDepth;
-}
-
-void QuitEventLoop() { QCoreApplication::exit(0); }
-bool EventLoopRunning() { return loopDepth > 0; }
-void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-void SetIdleHandler(TMethod<void()> handler) {
-    idleHandler = handler;
-    if (!idleConnection && QAbstractEventDispatcher::instance())
-        idleConnection =
-            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
-                if (idleHandler) idleHandler();
-            });
-}
-
-void SetActivateHandler(TMethod<void()> handler) {
-    activateHandler = handler;
-    if (!activateConnection && qApp)
-        activateConnection =
-            QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState s) {
-                if (s == Qt::ApplicationActive && activateHandler) activateHandler();
-            });
-}
-
-bool ApplicationActive() { return qApp && QGuiApplication::applicationState() == Qt::ApplicationActive; }
-
-void SetApplicationIcon(HICON icon) {
-    QIcon qicon = IconOf(icon);
-    QApplication::setWindowIcon(qicon);
-    for (QWidget* w : QApplication::topLevelWidgets()) w->setWindowIcon(qicon);
-}
-
-int ScreenWidth() {
-    QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
-    return screen ? screen->geometry().width() : 0;
-}
-
-int ScreenHeight() {
-    QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
-    return screen ? screen->geometry().height() : 0;
-}
 
 std::uint16_t KeyboardShiftState() {
     if (!qApp) return 0;

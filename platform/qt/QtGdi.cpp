@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Layer.h"
 #include "platform/qt/Backend.h"
 #include "platform/qt/QtPrivate.h"
 #include "platform/win32/CodePage.h"

@@ -1,16 +1,88 @@
 // List views over the toolkit: a standard tree widget without branches inside
 // the control's window, so that the toolkit draws the rows and header and
 // accessibility reports every cell.
+#include <QAccessible>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include "platform/qt/Backend.h"
 #include "platform/qt/QtComCtrls.h"
 
 namespace qtbackend {
+
+namespace {
+
+// One frame of the list's screen: the least time between two repaints of
+// changed cells, so that a burst of changes costs no repaint each.
+int FrameMs(const QWidget* widget) {
+    QScreen* screen = widget->screen();
+    qreal rate = screen ? screen->refreshRate() : 60;
+    if (!(rate >= 24 && rate <= 500)) rate = 60;
+    return std::max(1, qRound(1000 / rate));
+}
+
+}  // namespace
+
+ListTree::ListTree(QWidget* parent) : QTreeWidget(parent) {
+    repaintTimer_.setSingleShot(true);
+    repaintTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&repaintTimer_, &QTimer::timeout, this, [this] { RepaintChangedCells(); });
+}
+
+void ListTree::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    bool textOnly = !roles.isEmpty() && std::all_of(roles.begin(), roles.end(), [](int role) {
+        return role == Qt::DisplayRole || role == Qt::EditRole;
+    });
+    // The toolkit's way measures the first row again, laying out its texts,
+    // whenever it changes; a new text leaves the rows as high as they are,
+    // as a native list view's rows stay. An open editor takes the new text.
+    if (!textOnly || topLeft != bottomRight || !topLeft.isValid() || topLeft.parent().isValid() ||
+        state() == EditingState) {
+        QTreeWidget::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent changed(this, QAccessibleTableModelChangeEvent::DataChanged);
+        changed.setFirstRow(topLeft.row());
+        changed.setFirstColumn(topLeft.column());
+        changed.setLastRow(topLeft.row());
+        changed.setLastColumn(topLeft.column());
+        QAccessible::updateAccessibility(&changed);
+    }
+    if (!isVisible()) return;  // it is painted whole when shown
+    int row = topLeft.row(), column = topLeft.column();
+    bool none = firstRow_ < 0;
+    firstRow_ = none ? row : std::min(firstRow_, row);
+    lastRow_ = none ? row : std::max(lastRow_, row);
+    firstColumn_ = none ? column : std::min(firstColumn_, column);
+    lastColumn_ = none ? column : std::max(lastColumn_, column);
+    if (repaintTimer_.isActive()) return;
+    // A frame after the last repaint, or at the event loop's next turn when
+    // that has passed: the cells that change until then go with it.
+    int frame = FrameMs(this);
+    qint64 since = sinceRepaint_.isValid() ? sinceRepaint_.elapsed() : frame;
+    repaintTimer_.start(static_cast<int>(std::max<qint64>(0, frame - since)));
+}
+
+// Asks for the repaint of the changed cells. Their places are found now:
+// the rows may have scrolled since they changed.
+void ListTree::RepaintChangedCells() {
+    if (firstRow_ < 0) return;
+    QAbstractItemModel* cells = model();
+    int lastRow = std::min(lastRow_, cells->rowCount() - 1);
+    int lastColumn = std::min(lastColumn_, cells->columnCount() - 1);
+    if (firstRow_ <= lastRow && firstColumn_ <= lastColumn)
+        viewport()->update(visualRect(cells->index(firstRow_, firstColumn_)) |
+                           visualRect(cells->index(lastRow, lastColumn)));
+    firstRow_ = lastRow_ = firstColumn_ = lastColumn_ = -1;
+    sinceRepaint_.restart();
+}
 
 bool ListTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     return index.column() == 0 && QTreeWidget::edit(index, trigger, event);

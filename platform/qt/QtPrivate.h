@@ -9,18 +9,17 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "platform/qt/Backend.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Windows.h"
 
 class TWinControl;
 
-namespace qtbackend {
-
-// The toolkit window of a windowed control: it turns toolkit events into
-// messages for its control and paints through the control's WM_PAINT.
-// Detached (control null) while it is being destroyed.
-struct Widget : QWidget {
-    Widget(TWinControl* owner, bool topLevel);
+// The toolkit window of a windowed control (qtbackend::Widget): it turns
+// toolkit events into messages for its control and paints through the
+// control's WM_PAINT. Detached (control null) while it is being destroyed.
+struct NativeWindow : QWidget {
+    NativeWindow(TWinControl* owner, bool topLevel);
     bool event(QEvent* e) override;
 
     TWinControl* control;
@@ -28,6 +27,8 @@ struct Widget : QWidget {
     // The pointer is over the window: entered it and has not left since.
     bool pointerInside = false;
 };
+
+namespace qtbackend {
 
 // Tells a control of a notification of a toolkit widget inside its window
 // (a tool button's click), as WM_COMMAND with the id in the low word.
@@ -40,6 +41,8 @@ void RaiseTopmostWindows();
 // Sets the window's X state property to the topmost state where no window
 // manager runs to do it (nothing elsewhere).
 void ShowTopmostState(QWidget* window, bool topmost);
+// Asks the X server to repeat a held key as presses only, without releases.
+void UseDetectableKeyRepeat();
 
 // Gives screen readers the program's windows as frames and the graphic
 // controls inside them. Installed with the toolkit application.

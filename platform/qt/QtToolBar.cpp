@@ -8,14 +8,14 @@
 #include "platform/qt/Backend.h"
 #include "platform/qt/QtComCtrls.h"
 
-namespace qtbackend {
-
-ToolButton::ToolButton(Widget* bar, WORD commandId) : QToolButton(bar) {
+NativeToolButton::NativeToolButton(NativeWindow* bar, WORD commandId) : QToolButton(bar) {
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
-    QObject::connect(this, &QToolButton::clicked, this, [bar, commandId] { SendCommand(bar, commandId); });
+    QObject::connect(this, &QToolButton::clicked, this, [bar, commandId] { qtbackend::SendCommand(bar, commandId); });
 }
+
+namespace qtbackend {
 
 ToolButton* CreateToolButton(Widget* bar, WORD commandId) {
     auto* button = new ToolButton(bar, commandId);

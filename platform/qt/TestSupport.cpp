@@ -144,6 +144,11 @@ void Focus(TWinControl* control) {
     if (!w->hasFocus()) QCoreApplication::sendEvent(w, &e);
 }
 
+void LoseFocus(TWinControl* control) {
+    QFocusEvent e(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(WidgetOf(control), &e);
+}
+
 namespace {
 void SendKey(TWinControl* control, QEvent::Type type, const ToolkitKeyEvent& key) {
     QKeyEvent e(type, key.key, Qt::KeyboardModifiers::fromInt(key.modifiers), QString::fromStdString(key.text),

@@ -50,6 +50,8 @@ void Wheel(TWinControl* control, int notches, int hold = 0);
 // A key press and release of a letter or digit key, typing that character.
 void Type(TWinControl* control, char key);
 void Focus(TWinControl* control);
+// The control loses the keyboard focus to another program's window.
+void LoseFocus(TWinControl* control);
 // A key as the toolkit reports it: its key code (a Qt::Key), the toolkit's
 // modifier bits (keypad among them) and the text it types, UTF-8. While a
 // key is held, the toolkit repeats it as auto-repeated releases and presses.

@@ -56,6 +56,17 @@ int TStringList::AddObject(const AnsiString& s, TObject* object) {
     return Count() - 1;
 }
 
+const AnsiString& TStringList::Strings(int index) const {
+    static const AnsiString none;
+    return Has(index) ? items_[static_cast<std::size_t>(index)].text : none;
+}
+
+int TStringList::IndexOfObject(const TObject* object) const {
+    for (int i = 0; i < Count(); ++i)
+        if (items_[static_cast<std::size_t>(i)].object == object) return i;
+    return -1;
+}
+
 int TStringList::IndexOf(const AnsiString& s) const {
     for (int i = 0; i < Count(); ++i)
         if (SameText(items_[static_cast<std::size_t>(i)].text, s)) return i;

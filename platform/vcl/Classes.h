@@ -63,21 +63,27 @@ private:
 
 // An unsorted list of strings, each with an object; duplicates allowed,
 // lookups ignore letter case. OnChange hears of every change, or of a batch
-// of them once at the EndUpdate that ends the outermost update.
+// of them once at the EndUpdate that ends the outermost update. An index
+// outside the list reads as the empty string and no object, and a change
+// at one changes nothing.
 class TStringList : public TObject {
 public:
     int Count() const { return static_cast<int>(items_.size()); }
     int Add(const AnsiString& s) { return AddObject(s, nullptr); }
     int AddObject(const AnsiString& s, TObject* object);
-    const AnsiString& Strings(int index) const { return items_[static_cast<std::size_t>(index)].text; }
-    TObject* Objects(int index) const { return items_[static_cast<std::size_t>(index)].object; }
+    const AnsiString& Strings(int index) const;
+    TObject* Objects(int index) const { return Has(index) ? items_[static_cast<std::size_t>(index)].object : nullptr; }
     void SetObject(int index, TObject* object) {
+        if (!Has(index)) return;
         items_[static_cast<std::size_t>(index)].object = object;
         Changed();
     }
     // 0-based position of the first entry equal to s in any letter case, or -1.
     int IndexOf(const AnsiString& s) const;
+    // 0-based position of the first entry with the object, or -1.
+    int IndexOfObject(const TObject* object) const;
     void Delete(int index) {
+        if (!Has(index)) return;
         items_.erase(items_.begin() + index);
         Changed();
     }
@@ -93,6 +99,7 @@ public:
     TNotifyEvent OnChange;
 
 private:
+    bool Has(int index) const { return index >= 0 && index < Count(); }
     void Changed() {
         changedInUpdate_ = updateCount_ > 0;
         if (!changedInUpdate_ && OnChange) OnChange(this);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/GdiScope.h"
 #include "platform/qt/Backend.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Gdi.h"
@@ -32,35 +33,27 @@ HFONT MakeFont(const TFont& font, HDC dc) {
 // fonts (no toolkit application).
 SIZE TextSize(const TFont& font, const AnsiString& text) {
     SIZE size;
-    HDC dc = GetDC(0);
-    if (HFONT made = MakeFont(font, dc)) {
-        HGDIOBJ old = SelectObject(dc, made);
+    TWindowDC dc(0);
+    TGdiObject made(MakeFont(font, dc));
+    if (made) {
+        TGdiSelection useFont(dc, made);
         GetTextExtentPoint32A(dc, text.c_str(), text.Length(), &size);
-        SelectObject(dc, old);
-        DeleteObject(made);
     }
-    ReleaseDC(0, dc);
     return size;
 }
 
 void DrawText(HDC dc, const TFont& font, int x, int y, const AnsiString& text) {
-    HFONT made = MakeFont(font, dc);
+    TGdiObject made(MakeFont(font, dc));
     if (!made) return;
-    HGDIOBJ old = SelectObject(dc, made);
+    TGdiSelection useFont(dc, made);
     int mode = SetBkMode(dc, TRANSPARENT);
     COLORREF color = SetTextColor(dc, ColorToRGB(font.Color()));
     TextOutA(dc, x, y, text.c_str(), text.Length());
     SetTextColor(dc, color);
     SetBkMode(dc, mode);
-    SelectObject(dc, old);
-    DeleteObject(made);
 }
 
-void Fill(HDC dc, const RECT& rect, TColor color) {
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
+void Fill(HDC dc, const RECT& rect, TColor color) { FillSolidRect(dc, rect, ColorToRGB(color)); }
 
 // An edge of a raised frame: light at the top and left, dark at the bottom
 // and right.
@@ -611,6 +604,11 @@ int TListSubItems::Add(const AnsiString& text) {
     int index = Count() - 1;
     if (item_->view_) item_->view_->CellChanged(item_->index_, index + 1, text);
     return index;
+}
+
+const AnsiString& TListSubItems::Strings(int index) const {
+    static const AnsiString none;
+    return index >= 0 && index < Count() ? texts_[static_cast<std::size_t>(index)] : none;
 }
 
 void TListSubItems::SetStrings(int index, const AnsiString& text) {

@@ -142,10 +142,6 @@ private:
 
 // ---- Tool bars ---------------------------------------------------------------
 
-namespace qtbackend {
-struct ToolButton;
-}
-
 class TToolBar;
 
 // A button of a tool bar. The bar's window shows it as a button of its own,
@@ -170,7 +166,7 @@ public:
     void SetEnabled(bool value) override;
 
     // The layer's own: the button as the bar's window shows it.
-    qtbackend::ToolButton* NativeButton() const { return native_; }
+    NativeToolButton* NativeButton() const { return native_; }
 
 private:
     friend class TToolBar;
@@ -179,7 +175,7 @@ private:
     void DestroyNative();
     void UpdateNative();
 
-    qtbackend::ToolButton* native_ = nullptr;
+    NativeToolButton* native_ = nullptr;
     WORD commandId_ = 0;
     // The Left it was given, which orders it in the bar; the bar's own
     // placing does not change it. Never given: after the others.
@@ -270,7 +266,9 @@ class TListSubItems {
 public:
     int Count() const { return static_cast<int>(texts_.size()); }
     int Add(const AnsiString& text);
-    const AnsiString& Strings(int index) const { return texts_[static_cast<std::size_t>(index)]; }
+    // The empty string for an index that names no sub-item.
+    const AnsiString& Strings(int index) const;
+    // An index that names no sub-item changes nothing.
     void SetStrings(int index, const AnsiString& text);
 
 private:
@@ -305,7 +303,10 @@ public:
     // Appends an item with an empty caption and no sub-items.
     TListItem* Add();
     int Count() const { return static_cast<int>(items_.size()); }
-    TListItem* Item(int index) const { return items_[static_cast<std::size_t>(index)].get(); }
+    // None for an index that names no item; Delete of one changes nothing.
+    TListItem* Item(int index) const {
+        return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+    }
     void Delete(int index);
     void Clear();
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/GdiScope.h"
+#include "platform/Layer.h"
 #include "platform/qt/Backend.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/User.h"
@@ -37,16 +39,6 @@ TShiftState KeysToShiftState(WPARAM keys) {
     if (keys & MK_RBUTTON) shift |= ssRight;
     if (keys & MK_MBUTTON) shift |= ssMiddle;
     return shift | (qtbackend::KeyboardShiftState() & ssAlt);
-}
-
-// ---- TControlCanvas ---------------------------------------------------------
-
-HDC TControlCanvas::GetHandle() {
-    if (Handle) return Handle;
-    // Outside its own paint the canvas draws on the paint in progress of the
-    // window that shows the control.
-    if (control_->IsWindowed()) return static_cast<TWinControl*>(control_)->PaintDC();
-    return control_->Parent() ? control_->Parent()->PaintDC() : 0;
 }
 
 // ---- TControl -------------------------------------------------------------------
@@ -601,20 +593,17 @@ void TWinControl::Dispatch(TMessage& message) {
         TControl::Dispatch(message);
         break;
     case WM_PAINT:
-        if (paintDC_) {
-            Perform(WM_ERASEBKGND, paintDC_, 0);
-            PaintWindow(paintDC_);
-            PaintControls(paintDC_);
+        // The device context comes in the message, as on Windows.
+        if (HDC dc = static_cast<HDC>(message.WParam)) {
+            Perform(WM_ERASEBKGND, dc, 0);
+            PaintWindow(dc);
+            PaintControls(dc);
         }
         break;
-    case WM_ERASEBKGND: {
-        TCanvas canvas;
-        canvas.Handle = static_cast<HDC>(message.WParam);
-        canvas.Brush.Color = Color();
-        canvas.FillRect(ClientRect());
+    case WM_ERASEBKGND:
+        FillSolidRect(static_cast<HDC>(message.WParam), ClientRect(), ColorToRGB(Color()));
         message.Result = 1;
         break;
-    }
     case WM_KEYDOWN: {
         WORD key = static_cast<WORD>(message.WParam);
         KeyDown(key, qtbackend::KeyboardShiftState());
@@ -645,11 +634,10 @@ void TWinControl::PaintWindow(HDC) {}
 void TWinControl::PaintControls(HDC dc) {
     for (TControl* c : controls_) {
         if (c->IsWindowed() || !c->Displayed() || c->Width() <= 0 || c->Height() <= 0) continue;
-        int saved = SaveDC(dc);
+        TSavedDC saved(dc);
         OffsetViewportOrgEx(dc, c->Left(), c->Top(), nullptr);
         IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
         c->Perform(WM_PAINT, dc, 0);
-        RestoreDC(dc, saved);
     }
 }
 
@@ -671,11 +659,15 @@ TGraphicControl::~TGraphicControl() {
     if (captureControl == this) captureControl = nullptr;
 }
 
+void TGraphicControl::WndProc(TMessage& message) {
+    if (message.Msg != WM_PAINT) return TControl::WndProc(message);
+    TCanvasLoan loan(canvas_, static_cast<HDC>(message.WParam));
+    TControl::WndProc(message);
+}
+
 void TGraphicControl::Dispatch(TMessage& message) {
     if (message.Msg == WM_PAINT) {
-        canvas_.Handle = static_cast<HDC>(message.WParam);
         Paint();
-        canvas_.Handle = 0;
         return;
     }
     TControl::Dispatch(message);
@@ -684,7 +676,6 @@ void TGraphicControl::Dispatch(TMessage& message) {
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(this) {}
 
 void TCustomControl::PaintWindow(HDC dc) {
-    canvas_.Handle = dc;
+    TCanvasLoan loan(canvas_, dc);
     Paint();
-    canvas_.Handle = 0;
 }

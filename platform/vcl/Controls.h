@@ -10,13 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Forward.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win32/Messages.h"
-
-namespace qtbackend {
-struct Widget;
-}
 
 class TWinControl;
 
@@ -84,12 +81,13 @@ struct TSizeConstraints {
 
 class TControl;
 
-// A canvas that draws on its control: during the parent's paint on the
-// paint's device context, clipped to the control.
+// A canvas that draws on its control: the control's paint message lends it
+// the message's device context for the whole paint handler, clipped to the
+// control. Outside a paint it has none.
 class TControlCanvas : public TCanvas {
 public:
     explicit TControlCanvas(TControl* control) : control_(control) {}
-    HDC GetHandle() override;
+    TControl* Control() const { return control_; }
 
 private:
     TControl* control_;
@@ -256,7 +254,7 @@ public:
     // The window handle, made with the toolkit window on first use.
     HWND Handle();
     bool HandleAllocated() const { return handle_ != 0; }
-    qtbackend::Widget* Widget();
+    NativeWindow* Widget();
 
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl* Controls(int index) const { return controls_[static_cast<std::size_t>(index)]; }
@@ -292,10 +290,6 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
 
-    // The device context of the paint in progress, 0 outside a paint.
-    HDC PaintDC() const { return paintDC_; }
-    void SetPaintDC(HDC dc) { paintDC_ = dc; }
-
     void Dispatch(TMessage& message) override;
     void WndProc(TMessage& message) override;
 
@@ -326,7 +320,7 @@ protected:
     // control's own.
     void UpdateCursor();
 
-    qtbackend::Widget* widget_ = nullptr;
+    NativeWindow* widget_ = nullptr;
     bool aligning_ = false;
 
 private:
@@ -336,7 +330,6 @@ private:
 
     std::vector<TControl*> controls_;
     HWND handle_ = 0;
-    HDC paintDC_ = 0;
     bool doubleBuffered_ = false;
     bool tabStop_ = false;
     int tabOrder_ = -1;
@@ -348,6 +341,9 @@ public:
     explicit TGraphicControl(TComponent* owner);
     ~TGraphicControl() override;
     TControlCanvas* Canvas() { return &canvas_; }
+    // Lends the canvas the paint message's device context (its first
+    // parameter) while the message is handled, a descendant's handler too.
+    void WndProc(TMessage& message) override;
     void Dispatch(TMessage& message) override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Layer.h"
 #include "platform/System.h"
 #include "platform/qt/Backend.h"
 #include "platform/win32/User.h"

@@ -1,5 +1,6 @@
 #include "platform/vcl/Graphics.h"
 
+#include "platform/GdiScope.h"
 #include "platform/win32/User.h"
 
 COLORREF ColorToRGB(TColor color) {
@@ -15,8 +16,4 @@ void TFont::Assign(const TFont& other) {
     Changed();
 }
 
-void TCanvas::FillRect(const RECT& rect) {
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(Brush.Color));
-    ::FillRect(GetHandle(), &rect, brush);
-    DeleteObject(brush);
-}
+void TCanvas::FillRect(const RECT& rect) { FillSolidRect(GetHandle(), rect, ColorToRGB(Brush.Color)); }

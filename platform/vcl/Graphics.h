@@ -101,3 +101,18 @@ public:
     // Fills the rectangle with the brush colour.
     void FillRect(const RECT& rect);
 };
+
+// Lends a device context to a canvas for a scope, as a paint message's is
+// lent for the whole paint handler; the canvas has its old one again at the
+// end, also when the scope ends with an exception.
+class TCanvasLoan {
+public:
+    TCanvasLoan(TCanvas& canvas, HDC dc) : canvas_(canvas), previous_(canvas.Handle) { canvas.Handle = dc; }
+    ~TCanvasLoan() { canvas_.Handle = previous_; }
+    TCanvasLoan(const TCanvasLoan&) = delete;
+    TCanvasLoan& operator=(const TCanvasLoan&) = delete;
+
+private:
+    TCanvas& canvas_;
+    HDC previous_;
+};

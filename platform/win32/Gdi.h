@@ -30,11 +30,6 @@ int ReleaseDC(HWND window, HDC dc);
 // handles that are not device contexts, give 0.
 int GetDeviceCaps(HDC dc, int index);
 
-// The screen's logical resolution is the toolkit's primary screen's (96 when
-// no screen is known). A program or a test may set it instead; a negative
-// value gives the decision back to the toolkit.
-void SetScreenPixelsPerInch(int logPixelsX, int logPixelsY);
-
 // Pen styles of CreatePen.
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DASH = 1;
@@ -193,6 +188,3 @@ BOOL RestoreDC(HDC dc, int saved);
 BOOL OffsetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
 // Narrows the clipping region to the rectangle, in logical coordinates.
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
-
-// Live pens, brushes and fonts, for leak checks.
-int GdiObjectCount();

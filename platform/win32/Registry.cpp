@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -46,10 +47,23 @@ int WaitWhileBusy(void*, int) {
     return 1;
 }
 
+class Store;
+
+// The open store of a key handle: the call that opens the key opens the
+// file, and the later calls on the key use it while it is still the file
+// at the store's place, so that a load of several values opens the store
+// once. One call at a time uses it.
+struct Connection {
+    std::mutex mutex;
+    std::unique_ptr<Store> store;
+};
+
 struct Key {
     std::string store;  // the file the key lives in
     sqlite3_int64 id;
     REGSAM access;
+    // Null for the predefined key, whose store follows the environment.
+    std::shared_ptr<Connection> connection;
 };
 
 std::mutex handlesMutex;
@@ -239,7 +253,11 @@ LONG CheckStore(const std::string& path, const struct stat& status, sqlite3* db)
 
 class Store {
 public:
-    ~Store() { sqlite3_close_v2(db_); }
+    // A child process never touches the connection it inherited: SQLite
+    // forbids carrying one across a fork.
+    ~Store() {
+        if (getpid() == process_) sqlite3_close_v2(db_);
+    }
 
     // ERROR_FILE_NOT_FOUND when there is no store yet and create is false.
     LONG Open(const std::string& path, bool create) {
@@ -257,13 +275,63 @@ public:
         int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
         if (result != SQLITE_OK) return ResultOf(result);
         sqlite3_busy_handler(db_, WaitWhileBusy, nullptr);
+        path_ = path;
+        device_ = status.st_dev;
+        inode_ = status.st_ino;
         return CheckStore(path, status, db_);
+    }
+
+    // Whether the file at path is still the one this connection has open
+    // (checked when it was opened), in the process that opened it. A file
+    // put in its place, or one removed, needs a new connection.
+    bool Reaches(const std::string& path) const {
+        struct stat status;
+        return db_ && getpid() == process_ && path == path_ && stat(path.c_str(), &status) == 0 &&
+               status.st_dev == device_ && status.st_ino == inode_;
     }
 
     sqlite3* Db() const { return db_; }
 
 private:
     sqlite3* db_ = nullptr;
+    pid_t process_ = getpid();
+    std::string path_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+};
+
+// The store for one call: the key's connection when it still reaches the
+// file, else the file opened afresh, which the key keeps for its next
+// calls. The connection's lock is held while the call runs.
+class CallStore {
+public:
+    explicit CallStore(Connection* connection) : connection_(connection) {
+        if (connection_) lock_ = std::unique_lock(connection_->mutex);
+    }
+
+    LONG Open(const std::string& path, bool create) {
+        if (connection_ && connection_->store && connection_->store->Reaches(path)) {
+            store_ = connection_->store.get();
+            return ERROR_SUCCESS;
+        }
+        auto fresh = std::make_unique<Store>();
+        LONG result = fresh->Open(path, create);
+        if (result != ERROR_SUCCESS) return result;
+        store_ = fresh.get();
+        if (connection_)
+            connection_->store = std::move(fresh);
+        else
+            own_ = std::move(fresh);
+        return ERROR_SUCCESS;
+    }
+
+    sqlite3* Db() const { return store_->Db(); }
+
+private:
+    Connection* connection_;
+    std::unique_lock<std::mutex> lock_;
+    std::unique_ptr<Store> own_;
+    Store* store_ = nullptr;
 };
 
 // A store is ours by its version; an empty database is a store not yet written.
@@ -296,8 +364,8 @@ LONG CreateSchema(sqlite3* db) {
 // Runs read in a read transaction of the store; a store that does not exist
 // yet holds nothing.
 template <class Read>
-LONG ReadStore(const std::string& path, Read read) {
-    Store store;
+LONG ReadStore(const std::string& path, Connection* connection, Read read) {
+    CallStore store(connection);
     LONG result = store.Open(path, false);
     if (result != ERROR_SUCCESS) return result;
     Transaction transaction(store.Db(), "BEGIN");
@@ -313,8 +381,8 @@ LONG ReadStore(const std::string& path, Read read) {
 // if needed. IMMEDIATE takes the write lock up front, so two writers queue on
 // the busy wait instead of one failing half-way.
 template <class Write>
-LONG WriteStore(const std::string& path, Write write) {
-    Store store;
+LONG WriteStore(const std::string& path, Connection* connection, Write write) {
+    CallStore store(connection);
     LONG result = store.Open(path, true);
     if (result != ERROR_SUCCESS) return result;
     Transaction transaction(store.Db(), "BEGIN IMMEDIATE");
@@ -380,11 +448,17 @@ bool SplitPath(const char* path, std::vector<std::string>& names) {
 
 std::optional<Key> Resolve(HKEY handle) {
     // The predefined key follows the environment of the moment.
-    if (handle == HKEY_CURRENT_USER) return Key{StorePath(), RootId, KEY_ALL_ACCESS};
+    if (handle == HKEY_CURRENT_USER) return Key{StorePath(), RootId, KEY_ALL_ACCESS, nullptr};
     std::lock_guard lock(handlesMutex);
     Key* key = handles.Find(handle);
     if (!key) return std::nullopt;
     return *key;
+}
+
+// A key opened below another shares its store connection; one opened
+// below the predefined key gets its own.
+std::shared_ptr<Connection> ConnectionFor(const Key& parent) {
+    return parent.connection ? parent.connection : std::make_shared<Connection>();
 }
 
 HKEY AddHandle(Key key) {
@@ -421,12 +495,13 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM samDesired, HKEY*
         std::vector<std::string> names;
         if (!SplitPath(subKey, names)) return ERROR_BAD_PATHNAME;
         sqlite3_int64 id = parent->id;
+        std::shared_ptr<Connection> connection = ConnectionFor(*parent);
         if (!names.empty()) {
-            LONG found =
-                ReadStore(parent->store, [&](sqlite3* db) { return WalkPath(db, parent->id, names, &id, nullptr); });
+            LONG found = ReadStore(parent->store, connection.get(),
+                                   [&](sqlite3* db) { return WalkPath(db, parent->id, names, &id, nullptr); });
             if (found != ERROR_SUCCESS) return found;
         }
-        *result = AddHandle({parent->store, id, samDesired});
+        *result = AddHandle({parent->store, id, samDesired, std::move(connection)});
         return ERROR_SUCCESS;
     });
 }
@@ -443,22 +518,23 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM s
         if (!SplitPath(subKey, names)) return ERROR_BAD_PATHNAME;
         sqlite3_int64 id = parent->id;
         bool created = false;
+        std::shared_ptr<Connection> connection = ConnectionFor(*parent);
         // An existing key opens without a write, so a store that can only
         // be read still gives its keys.
         LONG found = ERROR_SUCCESS;
         if (!names.empty()) {
-            found =
-                ReadStore(parent->store, [&](sqlite3* db) { return WalkPath(db, parent->id, names, &id, nullptr); });
+            found = ReadStore(parent->store, connection.get(),
+                              [&](sqlite3* db) { return WalkPath(db, parent->id, names, &id, nullptr); });
         }
         if (found == ERROR_FILE_NOT_FOUND) {
             // Walk again inside the write: another process may have made part of it meanwhile.
-            found = WriteStore(parent->store, [&](sqlite3* db) {
+            found = WriteStore(parent->store, connection.get(), [&](sqlite3* db) {
                 LONG exists = CheckKeyExists(db, parent->id);
                 return exists != ERROR_SUCCESS ? exists : WalkPath(db, parent->id, names, &id, &created);
             });
         }
         if (found != ERROR_SUCCESS) return found;
-        *result = AddHandle({parent->store, id, samDesired});
+        *result = AddHandle({parent->store, id, samDesired, std::move(connection)});
         if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
         return ERROR_SUCCESS;
     });
@@ -474,7 +550,7 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE
         const DWORD given = dataSize ? *dataSize : 0;
         DWORD storedType = REG_NONE;
         std::vector<BYTE> bytes;
-        LONG found = ReadStore(owner->store, [&](sqlite3* db) -> LONG {
+        LONG found = ReadStore(owner->store, owner->connection.get(), [&](sqlite3* db) -> LONG {
             // Only what a write of ours leaves is a value: a hand-edited row with a
             // number or text for its data would read as the bytes of its text.
             Statement value(db,
@@ -516,7 +592,7 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BY
         // Windows also counts the terminator of a string whose size leaves it
         // out when a NUL follows the data; that reads past what the caller
         // gave, so the string is stored as given, and a query adds the NUL.
-        return WriteStore(owner->store, [&](sqlite3* db) -> LONG {
+        return WriteStore(owner->store, owner->connection.get(), [&](sqlite3* db) -> LONG {
             LONG exists = CheckKeyExists(db, owner->id);
             if (exists != ERROR_SUCCESS) return exists;
             // The name keeps the case it was first stored with.

@@ -2,9 +2,6 @@
 // system colours, icons.
 #pragma once
 
-#include <cstddef>
-
-#include "platform/Method.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Windows.h"
@@ -14,15 +11,7 @@
 // MB_OK the box has the OK button only and returns IDOK.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
-// Windows of the layer: a handle, its window procedure, and the toolkit
-// window that shows it (none for a window that is never shown, such as the
-// application's own). The class library creates and destroys them.
-using TWindowProcedure = TMethod<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)>;
-namespace qtbackend {
-struct Widget;
-}
-HWND CreateWindowHandle(TWindowProcedure procedure, qtbackend::Widget* widget);
-void DestroyWindowHandle(HWND window);
+// FALSE for a handle that is no window (any more).
 BOOL IsWindow(HWND window);
 
 // Calls the window procedure and returns its result; 0 for a bad handle.
@@ -41,8 +30,6 @@ inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 // above other windows, HWND_NOTOPMOST releases it; without SWP_NOACTIVATE
 // the window is also activated.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-// Whether the window is kept above others (what SetWindowPos last set).
-BOOL IsWindowTopmost(HWND window);
 
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWTEXT = 8;
@@ -57,10 +44,6 @@ DWORD GetSysColor(int index);
 inline constexpr HINSTANCE HInstance = 1;
 // An icon from the program's resources by name; 0 when there is none.
 HICON LoadIcon(HINSTANCE instance, const char* name);
-// Adds one image (PNG bytes, which must stay valid) to the program's icon
-// resource of that name, as linking a compiled resource does; the images of
-// a name make one icon group.
-void AddIconResource(const char* name, const unsigned char* png, std::size_t size);
 
 inline constexpr int SM_CYCAPTION = 4;
 inline constexpr int SM_CXMINTRACK = 34;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/zeSimpleForm_41FA770.h"
+#include "platform/Layer.h"
 #include "platform/kol/Bitmap.h"
 #include "platform/qt/TestSupport.h"
 #include "platform/win32/Gdi.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +256,39 @@ TEST(StringList, OnChangeHearsOfEachChangeOrOfABatchOnceAtTheOutermostEnd) {
     list.EndUpdate();  // nothing changed
     list.Clear();
     EXPECT_EQ(counter.count, 4);
+}
+
+TEST(StringList, AnIndexOutsideTheListReadsAsEmptyAndChangesNothing) {
+    struct TCounter {
+        void Changed(TObject*) { ++count; }
+        int count = 0;
+    } counter;
+    TStringList list;
+    TStringList other;
+    list.AddObject("only", &other);
+    list.OnChange = MethodOf<&TCounter::Changed>(&counter);
+    for (int index : {-1, 1, 1000, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(list.Strings(index).IsEmpty());
+        EXPECT_EQ(list.Objects(index), nullptr);
+        list.SetObject(index, &list);
+        list.Delete(index);
+    }
+    EXPECT_EQ(counter.count, 0);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Strings(0), "only");
+    EXPECT_EQ(list.Objects(0), &other);
+}
+
+TEST(StringList, IndexOfObjectFindsTheFirstEntryWithTheObject) {
+    TStringList list, a, b;
+    list.AddObject("x", &a);
+    list.AddObject("y", &b);
+    list.AddObject("z", &a);
+    EXPECT_EQ(list.IndexOfObject(&a), 0);
+    EXPECT_EQ(list.IndexOfObject(&b), 1);
+    EXPECT_EQ(list.IndexOfObject(&list), -1);
+    EXPECT_EQ(list.IndexOfObject(nullptr), -1);
 }
 
 // A tab container filling the form with the tabs "First" and "Second tab".
@@ -569,6 +603,21 @@ TEST_F(ListView, ReportStyleShowsCaptionsAndSubItemsUnderTheirColumns) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"first", "\xD0\x9F\xD1\x80\xD0\xB8"}));
     list->Items.Clear();
     EXPECT_EQ(platformtest::ListRowCount(list), 0);
+}
+
+TEST_F(ListView, AnIndexThatNamesNoItemOrSubItemReadsAsEmptyAndChangesNothing) {
+    TListItem* only = Row("only", "1");
+    Show();
+    for (int index : {-1, 1, 2, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(list->Items.Item(index), nullptr);
+        list->Items.Delete(index);
+        EXPECT_TRUE(only->SubItems.Strings(index).IsEmpty());
+        only->SubItems.SetStrings(index, "changed");
+    }
+    EXPECT_EQ(list->Items.Item(0), only);
+    EXPECT_EQ(only->SubItems.Count(), 1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"only", "1"}));
 }
 
 TEST_F(ListView, OtherStylesShowNoHeader) {

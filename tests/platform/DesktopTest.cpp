@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Layer.h"
 #include "platform/qt/TestSupport.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Layer.h"
 #include "platform/kol/Bitmap.h"
 #include "platform/kol/Font.h"
 #include "platform/qt/TestSupport.h"

@@ -248,6 +248,28 @@ TEST_F(Input, AHeldKeyRepeatsItsKeyDownAndCharacterAndIsReleasedOnce) {
                                 "down 72 40000001", "char 104 40000001", "up 72 C0000001"}));
 }
 
+// Where the X server repeats presses only (as the layer asks it to), a press
+// of a key that is down already is the repeat; one let go while the window
+// had lost the focus counts as up again.
+TEST_F(Input, APressOfAKeyThatIsDownAlreadyIsARepeat) {
+    platformtest::ToolkitKeyEvent h{Qt::Key_H, 0, "h"}, shift{Qt::Key_Shift, Shift, ""};
+    platformtest::PressKey(form, h);
+    platformtest::PressKey(form, shift);
+    platformtest::PressKey(form, shift);
+    platformtest::ReleaseKey(form, shift);
+    platformtest::PressKey(form, h);
+    platformtest::ReleaseKey(form, h);
+    platformtest::PressKey(form, h);
+    EXPECT_EQ(journal, (Journal{"down 72 00000001", "char 104 00000001", "down 16 00000001", "down 16 40000001",
+                                "up 16 C0000001", "down 72 40000001", "char 104 40000001", "up 72 C0000001",
+                                "down 72 00000001", "char 104 00000001"}));
+    journal.clear();
+    platformtest::LoseFocus(form);
+    platformtest::PressKey(form, h);
+    platformtest::ReleaseKey(form, h);
+    EXPECT_EQ(journal, (Journal{"down 72 00000001", "char 104 00000001", "up 72 C0000001"}));
+}
+
 TEST_F(Input, HeldModifiersRepeatWithoutCharacters) {
     platformtest::ToolkitKeyEvent shift{Qt::Key_Shift, Shift, ""}, repeat{Qt::Key_Shift, Shift, "", true};
     platformtest::PressKey(form, shift);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ShareTestSupport.h"
+#include "platform/Layer.h"
 #include "platform/kol/Bitmap.h"
 #include "platform/kol/Font.h"
 #include "platform/kol/Stream.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/zeSimpleForm_41FA770.h"
+#include "platform/Layer.h"
 #include "platform/kol/Bitmap.h"
 #include "platform/kol/Font.h"
 #include "platform/qt/TestSupport.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/MainBlock.h"
+#include "platform/Layer.h"
 #include "platform/kol/Bitmap.h"
 #include "platform/vcl/Graphics.h"
 #include "runtime/Share.h"

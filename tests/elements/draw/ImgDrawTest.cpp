@@ -9,6 +9,7 @@
 
 #include "elements/draw/zeImg_Rectangle.h"
 #include "elements/draw/zeImg_Text.h"
+#include "platform/Layer.h"
 #include "platform/qt/TestSupport.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/User.h"
@@ -59,8 +60,8 @@ TEST_F(ImgDraw, ProvidersComeBeforePropertiesAndPropertiesBeforeTheIncomingValue
     // Point1 and CornerHeight from their properties, Point2 from its
     // provider; CornerWidth, with neither, takes the incoming value.
     EXPECT_EQ((std::vector<int>{shape.x1, shape.y1, shape.x2, shape.y2}), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(shape.cornerWidth, 7);
-    EXPECT_EQ(shape.cornerHeight, 9);
+    EXPECT_EQ(shape.ellipseWidth, 7);
+    EXPECT_EQ(shape.ellipseHeight, 9);
     EXPECT_EQ(data.IntValue, 8);  // consumed one
 }
 

@@ -3,6 +3,7 @@
 // the target as it found it.
 #include "elements/draw/zeImg_Rectangle.h"
 #include "elements/draw/zePointXY.h"
+#include "platform/Layer.h"
 #include "platform/qt/TestSupport.h"
 #include "platform/win32/User.h"
 #include "tests/elements/draw/DrawFixture.h"

@@ -1,6 +1,7 @@
 // The text element: its font, where and how it writes, its inputs, and its
 // font's height on targets of other resolutions.
 #include "elements/draw/zeImg_Text.h"
+#include "platform/Layer.h"
 #include "platform/qt/TestSupport.h"
 #include "tests/elements/draw/DrawFixture.h"
 

@@ -207,6 +207,29 @@ TEST_F(DebugLog, KeepsTheNewestLinesUpToItsSize) {
     }
 }
 
+// At any size the oldest line goes first, and the rest keep their order.
+TEST_F(DebugLog, KeepsTheNewestLinesInOrderAtAnySize) {
+    struct Case {
+        std::int32_t logSize;
+        int traces;
+    };
+    for (const Case& c :
+         {Case{1000, 999}, Case{1000, 1000}, Case{1000, 1001}, Case{1000, 3500}, Case{100000, 100001}}) {
+        TZEDebug* debug = MakeDebug("WEPoint", "", "", c.logSize);
+        debug->LogFormat = "%data";
+        for (int i = 1; i <= c.traces; ++i) {
+            TData value;
+            SetInteger(value, i);
+            debug->Trace(value, 0);
+        }
+        std::vector<std::string> expected;
+        for (int i = std::max(1, c.traces - c.logSize + 1); i <= c.traces; ++i) expected.push_back(std::to_string(i));
+        EXPECT_TRUE(Lines(debug->Log1.get()) == expected) << "size " << c.logSize << ", traces " << c.traces;
+        elements.clear();
+        delete DebugWindow.DebugForm;
+    }
+}
+
 TEST_F(DebugLog, FillsInTimeThenTypeThenData) {
     struct Case {
         const char* format;

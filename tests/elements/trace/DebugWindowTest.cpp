@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/Layer.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win32/User.h"
 #include "tests/elements/trace/TraceFixture.h"
@@ -15,6 +16,7 @@ using DebugWindowPlace = TraceTest;
 using DebugWindowButtons = TraceTest;
 using DebugWindowRows = TraceTest;
 using DebugWindowClose = TraceTest;
+using DebugWindowRepaint = TraceTest;
 
 bool FileExists(const std::string& path) {
     struct stat status {};
@@ -513,6 +515,38 @@ TEST_F(DebugWindowRows, AreNumberedFromOneAndIgnoreCellsOfRowsThatDoNotExist) {
     for (int row = 1; row <= 2; ++row)
         for (int column = 0; column < 4; ++column)
             EXPECT_EQ(Cell(row, column), shown[row - 1][column]) << row << ", " << column;
+}
+
+// ---- Repainting ------------------------------------------------------------------------
+
+// What the window system shows of the list right of the Name column, in
+// its first rows: the Value, Type and Count cells of row 1 among them.
+std::vector<COLORREF> ShownCells() {
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 80; x < 230; ++x) pixels.push_back(platformtest::ShownPixelOf(DebugWindow.List, x, y));
+    return pixels;
+}
+
+TEST_F(DebugWindowRepaint, ABurstOfTracesEndsWithTheLastValuesShown) {
+    TZEDebug* debug = MakeDebug();
+    DebugWindow.DebugForm->SetBounds(100, 100, 320, 160);
+    TPointLink source;
+    FillLink<&TZEDebug::Trace>(source, debug);
+    platformtest::ProcessEvents(50);
+    // Four digits, then one: a repaint that stayed behind would show four.
+    for (int i = 1000; i < 1400; ++i) {
+        SendInteger(source, i);
+        platformtest::ProcessEvents();
+    }
+    SendInteger(source, 7);
+    platformtest::ProcessEvents(100);  // a few frames
+    std::vector<COLORREF> shown = ShownCells();
+    ASSERT_EQ(Cell(1, 1), "7");
+    ASSERT_EQ(Cell(1, 3), "401");
+    // Painted afresh from the cells' texts.
+    platformtest::Repaint(DebugWindow.List);
+    EXPECT_TRUE(shown == ShownCells()) << "the window shows older values than its cells hold";
 }
 
 // ---- Closing ---------------------------------------------------------------------------

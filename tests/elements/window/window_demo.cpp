@@ -1,56 +1,47 @@
-// A small program of a main form and a paint box, for the end-to-end test
-// of the windowing layer. Its container is written the way the generator
-// writes them.
+// The test program's main form and paint box alone, for the end-to-end test
+// of the windowing layer: both come from the test program's own schema, and
+// everything else in it (drawing, tracing) is left out.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
 #include "app/MainBlock.h"
-#include "elements/window/zePaintBoxVCL.h"
-#include "elements/window/zeSimpleForm.h"
+#include "schema/Runner.h"
 
-class TClassWindowDemo;
-TClassWindowDemo* ClassWindowDemo = nullptr;
+namespace {
 
-class TClassWindowDemo {
-public:
-    TClassWindowDemo() {
-        ClassWindowDemo = this;
-
-        MainForm = new TZESimpleForm(nullptr);
-        MainForm->Width = 400;
-        MainForm->Height = 300;
-        MainForm->FormColor = clBtnFace;
-        MainForm->Font = FontRec("MS Sans Serif", 8, 0, clBlack, 1);
-        MainForm->Visible = true;
-        MainForm->Enabled = true;
-        MainForm->Caption = "Test PaintBoxVCL";
-        MainForm->BorderStyle = 2;
-        MainForm->Init();
-
-        PaintBox = new TZEPaintBoxVCL(MainForm->Form);
-        PaintBox->Left = 40;
-        PaintBox->Top = 30;
-        PaintBox->Width = 290;
-        PaintBox->Height = 200;
-        PaintBox->AnchorLeft = true;
-        PaintBox->AnchorTop = true;
-        PaintBox->AnchorRight = true;
-        PaintBox->AnchorBottom = true;
-        PaintBox->ClearColor = clSkyBlue;
-        PaintBox->Font = FontRec("MS Sans Serif", 8, 0, clBlack, 1);
-        PaintBox->Visible = true;
-        PaintBox->Enabled = true;
-        PaintBox->ClearOnPaint = true;
-        PaintBox->Init();
+// The schema's window elements, with the links that join two of them.
+TSchema WindowsOnly(const TSchema& schema) {
+    TSchema windows;
+    windows.Program = schema.Program;
+    windows.Icons = schema.Icons;
+    std::vector<std::size_t> kept(schema.Elements.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < schema.Elements.size(); ++i) {
+        TCreateKind creation = schema.Elements[i].Class->Creation;
+        if (creation != TCreateKind::MainForm && creation != TCreateKind::Window) continue;
+        kept[i] = windows.Elements.size();
+        windows.Elements.push_back(schema.Elements[i]);
     }
-    ~TClassWindowDemo() {
-        delete PaintBox;
-        delete MainForm;
+    for (TSchemaLink link : schema.Links) {
+        if (kept[link.From] == SIZE_MAX || kept[link.To] == SIZE_MAX) continue;
+        link.From = kept[link.From];
+        link.To = kept[link.To];
+        windows.Links.push_back(link);
     }
-    TZESimpleForm* MainForm = nullptr;
-    TZEPaintBoxVCL* PaintBox = nullptr;
-};
+    return windows;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    TSchemaResult read = ReadSchemaFile(ZELMO_TEST_PROGRAM_SCHEMA);
+    for (const TSchemaError& error : read.Errors)
+        std::fprintf(stderr, "%s\n", FormatSchemaError(ZELMO_TEST_PROGRAM_SCHEMA, error).c_str());
+    if (!read.Errors.empty()) return 2;
+    static const TSchema windows = WindowsOnly(read.Schema);
     PlatformStartup(argc, argv);
     WinVCL_Startup();
     zeSimpleForm_Startup();
-    MainBlock(ClassWindowDemo);
+    AddSchemaIcons(windows);
+    MainBlock(SchemaProgram, windows);
 }
