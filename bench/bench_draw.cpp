@@ -43,16 +43,16 @@ struct ElementScene {
         program->MainForm->Form->SetBounds(0, 0, width + 110, height + 100);
         box = program->PaintBoxVCL_2;
         dc = qtbackend::CreatePainterDC(&target.painter);
-        box->control->Canvas()->Handle = dc;
+        box->PaintBox->Canvas()->Handle = dc;
     }
     ~ElementScene() {
-        box->control->Canvas()->Handle = 0;
+        box->PaintBox->Canvas()->Handle = 0;
         qtbackend::DestroyDC(dc);
         delete program;
         delete DebugWindow.DebugForm;  // the next run opens a fresh one
         zeSimpleForm_Startup();        // and gets a main form again
     }
-    void Repaint() { box->PaintHandler(box->control); }
+    void Repaint() { box->PaintHandler(box->PaintBox); }
 
     Target target;
     TClassSimpleForm_41FA770* program;

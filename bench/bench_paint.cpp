@@ -66,7 +66,7 @@ void BM_PaintBoxInterleaved(benchmark::State& state) {
     for (auto _ : state) {
         std::uint64_t a0 = Allocations();
         Clock::time_point t0 = Clock::now();
-        box->control->Perform(WM_PAINT, dc, 0);
+        box->PaintBox->Perform(WM_PAINT, dc, 0);
         benchmark::ClobberMemory();
         Clock::time_point t1 = Clock::now();
         std::uint64_t a1 = Allocations();
@@ -96,7 +96,7 @@ void BM_PaintBoxInterleaved(benchmark::State& state) {
 void BM_WindowProcHook(benchmark::State& state) {
     Program scene;
     bool character = state.range(0) != 0;
-    TControl* control = character ? static_cast<TControl*>(scene.program->MainForm->Form) : scene.box->control;
+    TControl* control = character ? static_cast<TControl*>(scene.program->MainForm->Form) : scene.box->PaintBox;
     UINT message = character ? WM_CHAR : WM_MOUSEWHEEL;
     WPARAM wParam = character ? 'a' : (WPARAM{0xFF88} << 16);
     std::uint64_t before = Allocations();

@@ -9,15 +9,15 @@
 
 COLORREF ResolveColor(std::int32_t color) { return color < 0 ? ColorToRGB(color) : static_cast<COLORREF>(color); }
 
-std::int32_t RoundEven(long double Value) {
-    if (std::isnan(Value)) return 0;
+std::int32_t RoundEven(long double value) {
+    if (std::isnan(value)) return 0;
     constexpr auto low = static_cast<long double>(std::numeric_limits<std::int32_t>::min());
     constexpr auto high = static_cast<long double>(std::numeric_limits<std::int32_t>::max());
-    if (Value <= low) return std::numeric_limits<std::int32_t>::min();
-    if (Value >= high) return std::numeric_limits<std::int32_t>::max();
+    if (value <= low) return std::numeric_limits<std::int32_t>::min();
+    if (value >= high) return std::numeric_limits<std::int32_t>::max();
     // By hand rather than in the floating-point unit's current rounding mode.
-    auto whole = static_cast<std::int64_t>(std::floor(Value));
-    long double fraction = Value - static_cast<long double>(whole);
+    auto whole = static_cast<std::int64_t>(std::floor(value));
+    long double fraction = value - static_cast<long double>(whole);
     if (fraction > 0.5L || (fraction == 0.5L && (whole & 1) != 0)) ++whole;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(whole, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
@@ -36,7 +36,7 @@ double Ratio(int target, int screen) {
 
 }  // namespace
 
-bool TZEImg::Prepare(TData& Data) {
+bool TZEImg::Prepare(TData& data) {
     // Nothing of the last draw is given back twice.
     TargetDC = 0;
     TargetWindow = 0;
@@ -44,17 +44,17 @@ bool TZEImg::Prepare(TData& Data) {
     bool ready = true;
     switch (DrawSource) {
     case 0:
-        TargetBitmap = PullBitmap(Data, Bitmap, nullptr);
+        TargetBitmap = PullBitmap(data, Bitmap, nullptr);
         if (!TargetBitmap || TargetBitmap->Empty())
             ready = false;
         else
             TargetDC = TargetBitmap->Canvas()->Handle();
         break;
     case 1:
-        TargetWindow = static_cast<HWND>(PullInteger(Data, Bitmap, 0));
+        TargetWindow = static_cast<HWND>(PullInteger(data, Bitmap, 0));
         TargetDC = GetDC(TargetWindow);
         break;
-    case 2: TargetDC = static_cast<HDC>(PullInteger(Data, Bitmap, 0)); break;
+    case 2: TargetDC = static_cast<HDC>(PullInteger(data, Bitmap, 0)); break;
     default: return false;  // no target of its kind
     }
     TWindowDC screen(0);
@@ -67,11 +67,11 @@ void TZEImg::Finish() {
     if (DrawSource == 1) ReleaseDC(TargetWindow, TargetDC);
 }
 
-void TZEImg::ReadPoints(TData& Data) {
-    std::int32_t v = PullInteger(Data, Point1Link, Point1);
+void TZEImg::ReadPoints(TData& data) {
+    std::int32_t v = PullInteger(data, Point1Link, Point1);
     x1 = LowHalf(v);
     y1 = HighHalf(v);
-    std::int32_t w = PullInteger(Data, Point2Link, Point2);
+    std::int32_t w = PullInteger(data, Point2Link, Point2);
     x2 = LowHalf(w);
     y2 = HighHalf(w);
     if (Point2AsOffset) {
@@ -87,13 +87,13 @@ void TZEImg::ScalePoints() {
     y2 = RoundEven(static_cast<long double>(y2) * ScaleY);
 }
 
-void TZEDraw2P::ReadPosition(TData& Data) {
-    x1 = PullInteger(Data, XLink, X);
-    y1 = PullInteger(Data, YLink, Y);
+void TZEDraw2P::ReadPosition(TData& data) {
+    x1 = PullInteger(data, XLink, X);
+    y1 = PullInteger(data, YLink, Y);
 }
 
-void TZEDraw2PR::ReadCorners(TData& Data) {
-    ReadPoints(Data);
-    ellipseWidth = PullInteger(Data, CornerWidthLink, CornerWidth);
-    ellipseHeight = PullInteger(Data, CornerHeightLink, CornerHeight);
+void TZEDraw2PR::ReadCorners(TData& data) {
+    ReadPoints(data);
+    ellipseWidth = PullInteger(data, CornerWidthLink, CornerWidth);
+    ellipseHeight = PullInteger(data, CornerHeightLink, CornerHeight);
 }

@@ -24,7 +24,7 @@ COLORREF ResolveColor(std::int32_t color);
 
 // A real taken to the nearest integer, halves to the even neighbour, in
 // extended precision; kept within 32 bits (not a number gives 0).
-std::int32_t RoundEven(long double Value);
+std::int32_t RoundEven(long double value);
 
 class TZEImg : public TObject {
 public:
@@ -61,15 +61,15 @@ public:
     // ---- Output event: the value Draw received, unchanged
     TPointLink OnDraw;
 
-    void SetDrawSource(std::uint8_t Value) { DrawSource = Value; }
+    void SetDrawSource(std::uint8_t value) { DrawSource = value; }
 
     // Resolves TargetDC, ScaleX and ScaleY; false when there is nothing to
     // draw on (no or an empty bitmap, or an unknown DrawSource).
-    bool Prepare(TData& Data);
+    bool Prepare(TData& data);
     // Gives back a window's device context.
     void Finish();
     // Point1 and Point2 into x1, y1, x2, y2.
-    void ReadPoints(TData& Data);
+    void ReadPoints(TData& data);
     void ScalePoints();
 
 protected:
@@ -77,17 +77,17 @@ protected:
     // then Finish and OnDraw with the value as it arrived, also when a step
     // throws (the exception goes on to the sender).
     template <class Steps>
-    void DrawFrame(TData& Data, Steps steps) {
-        TData kept = Data;
+    void DrawFrame(TData& data, Steps steps) {
+        TData kept = data;
         try {
-            if (Prepare(Data)) steps();
+            if (Prepare(data)) steps();
         } catch (...) {
             Finish();
-            PassOn(Data, OnDraw, kept);
+            PassOn(data, OnDraw, kept);
             throw;
         }
         Finish();
-        PassOn(Data, OnDraw, kept);
+        PassOn(data, OnDraw, kept);
     }
 };
 
@@ -100,7 +100,7 @@ public:
     TPointLink YLink;
 
     // X, then Y, into x1, y1.
-    void ReadPosition(TData& Data);
+    void ReadPosition(TData& data);
 };
 
 // Spanned by two points, with rounded corners.
@@ -112,5 +112,5 @@ public:
     TPointLink CornerHeightLink;
 
     // ReadPoints, then CornerWidth, then CornerHeight.
-    void ReadCorners(TData& Data);
+    void ReadCorners(TData& data);
 };

@@ -12,13 +12,13 @@ void TZEHub::SetOutCount(std::uint16_t n) {
     OutCount = static_cast<std::uint8_t>(std::min<std::uint16_t>(n, 255));
 }
 
-void TZEHub::Fire(TData& Data, std::uint16_t) {
+void TZEHub::Fire(TData& data, std::uint16_t) {
     const std::size_t count = OutCount;  // read once: a receiver may change it
     // Bounded by the array too, and each link copied, as a receiver may
     // resize the array.
     for (std::size_t i = 0; i < count && i < OnEvent.size(); ++i) {
         TPointLink link = OnEvent[i];
-        SendEvent(link, Data);
+        SendEvent(link, data);
     }
 }
 

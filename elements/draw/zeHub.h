@@ -18,5 +18,5 @@ public:
     void SetOutCount(std::uint16_t n);
     // Every output gets its own copy of the value as it arrived, whatever the
     // link's Index.
-    void Fire(TData& Data, std::uint16_t Index);
+    void Fire(TData& data, std::uint16_t index);
 };

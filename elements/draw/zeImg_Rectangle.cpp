@@ -4,15 +4,15 @@
 #include "platform/GdiScope.h"
 #include "platform/vcl/Graphics.h"
 
-void TZEImg_Rectangle::Draw(TData& Data, std::uint16_t) {
-    DrawFrame(Data, [&] {
-        ReadCorners(Data);
+void TZEImg_Rectangle::Draw(TData& data, std::uint16_t) {
+    DrawFrame(data, [&] {
+        ReadCorners(data);
         // The stock hollow brush is left alone by its guard, as by DeleteObject.
         TGdiObject brush(Transparent ? GetStockObject(NULL_BRUSH)
-                                     : CreateSolidBrush(ResolveColor(PullInteger(Data, BgColorLink, BgColor))));
+                                     : CreateSolidBrush(ResolveColor(PullInteger(data, BgColorLink, BgColor))));
         ScalePoints();
-        COLORREF color = ResolveColor(PullInteger(Data, ColorLink, Color));
-        std::int32_t width = PullInteger(Data, SizeLink, Size);
+        COLORREF color = ResolveColor(PullInteger(data, ColorLink, Color));
+        std::int32_t width = PullInteger(data, SizeLink, Size);
         int penWidth = RoundEven(static_cast<long double>(width) * (ScaleX + ScaleY) / 2);
         TGdiObject pen(CreatePen(PS_SOLID, penWidth, color));
         TGdiSelection useBrush(TargetDC, brush);

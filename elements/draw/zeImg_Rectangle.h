@@ -10,5 +10,5 @@ public:
     // Pulls Bitmap, Point1, Point2, CornerWidth, CornerHeight, BgColor (only
     // without Transparent), Color, Size, in that order: a chained incoming
     // value feeds them so.
-    void Draw(TData& Data, std::uint16_t Index);
+    void Draw(TData& data, std::uint16_t index);
 };

@@ -6,22 +6,22 @@
 
 TZEImg_Text::~TZEImg_Text() { delete Font; }
 
-void TZEImg_Text::SetFont(const TFontRec& Rec) {
+void TZEImg_Text::SetFont(const TFontRec& rec) {
     delete Font;
     Font = nullptr;
     Font = kol::NewFont();
-    Font->Color = Rec.Color;
-    ApplyFontStyle(Font, Rec.Style);
-    Font->FontName = Rec.Name;
-    Font->FontHeight = PointsToHeight(Rec.Size);
-    Font->FontCharset = Rec.CharSet;
+    Font->Color = rec.Color;
+    ApplyFontStyle(Font, rec.Style);
+    Font->FontName = rec.Name;
+    Font->FontHeight = PointsToHeight(rec.Size);
+    Font->FontCharset = rec.CharSet;
 }
 
-void TZEImg_Text::Draw(TData& Data, std::uint16_t) {
-    DrawFrame(Data, [&] {
-        ReadPosition(Data);
+void TZEImg_Text::Draw(TData& data, std::uint16_t) {
+    DrawFrame(data, [&] {
+        ReadPosition(data);
         ScalePoints();
-        AnsiString s = PullString(Data, TextLink, Text);
+        AnsiString s = PullString(data, TextLink, Text);
         SetBkMode(TargetDC, TRANSPARENT);
         // Without a font there is no colour and nothing to write with.
         if (!Font) return;

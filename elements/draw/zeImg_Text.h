@@ -15,7 +15,7 @@ public:
     kol::TFont* Font = nullptr;
 
     // Replaces Font with one made from the description.
-    void SetFont(const TFontRec& Rec);
+    void SetFont(const TFontRec& rec);
     // Pulls Bitmap, X, Y, Text, in that order.
-    void Draw(TData& Data, std::uint16_t Index);
+    void Draw(TData& data, std::uint16_t index);
 };

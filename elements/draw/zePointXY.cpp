@@ -2,13 +2,13 @@
 
 #include "elements/ElementClass.h"
 
-void TZEPointXY::Point(TData& Data, std::uint16_t) {
+void TZEPointXY::Point(TData& data, std::uint16_t) {
     // The consumer's value must not feed X or Y.
-    SetNull(Data);
-    std::int32_t y = PullInteger(Data, YLink, Y);
-    std::int32_t x = PullInteger(Data, XLink, X);
+    SetNull(data);
+    std::int32_t y = PullInteger(data, YLink, Y);
+    std::int32_t x = PullInteger(data, XLink, X);
     auto packed = (static_cast<std::uint32_t>(y) << 16) | (static_cast<std::uint32_t>(x) & 0xFFFF);
-    SetInteger(Data, static_cast<std::int32_t>(packed));
+    SetInteger(data, static_cast<std::int32_t>(packed));
 }
 
 namespace {

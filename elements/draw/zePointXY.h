@@ -16,5 +16,5 @@ public:
     TPointLink XLink;
 
     // The Point value output. Asks the Y provider first, then the X one.
-    void Point(TData& Data, std::uint16_t Index);
+    void Point(TData& data, std::uint16_t index);
 };

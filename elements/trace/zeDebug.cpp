@@ -92,9 +92,9 @@ AnsiString CellText(const AnsiString& text) {
 
 // ---- The trace element ------------------------------------------------------
 
-void TZEDebug::RegisterPoints(bool Enabled) {
+void TZEDebug::RegisterPoints(bool enabled) {
     Row1 = Row2 = Row3 = -1;
-    if (!Enabled) return;
+    if (!enabled) return;
     OpenTraceLines();
     DebugWindow.Open();
     struct Point {
@@ -122,13 +122,13 @@ bool SetTraceDestination(const char* destination) {
 
 TZEDebug::~TZEDebug() { *alive_ = false; }
 
-void TZEDebug::Trace(TData& Data, std::uint16_t) {
+void TZEDebug::Trace(TData& data, std::uint16_t) {
     // The pause handles messages, and one of them may free this element.
     std::shared_ptr<bool> alive = alive_;
-    if (Row1 != -1) RecordTrace(Data, static_cast<std::int16_t>(Row1), Count1, Log1.get());
+    if (Row1 != -1) RecordTrace(data, static_cast<std::int16_t>(Row1), Count1, Log1.get());
     if (!*alive) return;  // the value goes on to nowhere
     // The dispatcher hands this very value on once we have returned.
-    SetRedirect(Data, OnTrace);
+    SetRedirect(data, OnTrace);
 }
 
 void TZEDebug::Pause(std::int32_t delay) {
@@ -148,18 +148,18 @@ void TZEDebug::Pause(std::int32_t delay) {
     }
 }
 
-void TZEDebug::RecordTrace(const TData& Value, std::int16_t Row, std::int32_t& Count, TTraceLog* Log) {
-    if (Row < 0 || Delay == 0) return;
-    Count = static_cast<std::int32_t>(static_cast<std::uint32_t>(Count) + 1);  // wraps, never traps
-    AnsiString text = ChainToText(Value);
-    DebugWindow.SetValue(Row, CellText(text));
-    DebugWindow.SetType(Row, Value);
-    DebugWindow.SetCount(Row, Count);
+void TZEDebug::RecordTrace(const TData& value, std::int16_t row, std::int32_t& count, TTraceLog* log) {
+    if (row < 0 || Delay == 0) return;
+    count = static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1);  // wraps, never traps
+    AnsiString text = ChainToText(value);
+    DebugWindow.SetValue(row, CellText(text));
+    DebugWindow.SetType(row, value);
+    DebugWindow.SetCount(row, count);
     if (traceLines) {
-        const AnsiString& point = Row == Row1 ? PointName1 : Row == Row2 ? PointName2 : PointName3;
-        WriteTraceLine(point, Row, Count, TypeText(Value), text);
+        const AnsiString& point = row == Row1 ? PointName1 : row == Row2 ? PointName2 : PointName3;
+        WriteTraceLine(point, row, count, TypeText(value), text);
     }
-    if (Log) {
+    if (log) {
         AnsiString line = LogFormat;
         // In this order, so that a placeholder inside the value's text stays.
         if (PosFrom("%time", line, 1) > 0) {
@@ -167,23 +167,23 @@ void TZEDebug::RecordTrace(const TData& Value, std::int16_t Row, std::int32_t& C
             GetLocalTime(&now);
             ReplaceAll(line, "%time", kol::Time2StrFmt("HH:mm:ss", now));
         }
-        ReplaceAll(line, "%type", kol::Int2Str(KindOf(Value)));
+        ReplaceAll(line, "%type", kol::Int2Str(KindOf(value)));
         ReplaceAll(line, "%data", text);
-        Log->push_back(line);
+        log->push_back(line);
         std::size_t most = LogSize > 0 ? static_cast<std::size_t>(LogSize) : 0;
-        while (Log->size() > most) Log->pop_front();
+        while (log->size() > most) log->pop_front();
     }
     // Other events, further traces too, run to their end inside the pause.
     if (PauseOnTrace && !pausing) Pause(Delay);
 }
 
-AnsiString ChainToText(const TData& Value) {
-    if (IsNull(Value) || !Value.Next) return DataToDebugText(Value);
+AnsiString ChainToText(const TData& value) {
+    if (IsNull(value) || !value.Next) return DataToDebugText(value);
     std::string result;
     // A chain that leads back to a value already written is written up to
     // the repeat, then marked: it has no end to reach.
     std::unordered_set<const TData*> seen;
-    for (const TData* e = &Value; e; e = e->Next) {
+    for (const TData* e = &value; e; e = e->Next) {
         if (!seen.insert(e).second) {
             result += " [ ... ]";
             break;
@@ -205,41 +205,41 @@ AnsiString ChainToText(const TData& Value) {
 
 // ---- The registry -------------------------------------------------------------
 
-HKEY OpenKey(HKEY Root, const char* Path) {
+HKEY OpenKey(HKEY root, const char* path) {
     HKEY key = 0;
-    return RegOpenKeyExA(Root, Path, 0, KEY_READ | KEY_WRITE, &key) == ERROR_SUCCESS ? key : 0;
+    return RegOpenKeyExA(root, path, 0, KEY_READ | KEY_WRITE, &key) == ERROR_SUCCESS ? key : 0;
 }
 
-HKEY CreateKey(HKEY Root, const char* Path) {
+HKEY CreateKey(HKEY root, const char* path) {
     HKEY key = 0;
     LONG result =
-        RegCreateKeyExA(Root, Path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     return result == ERROR_SUCCESS ? key : 0;
 }
 
-std::int32_t ReadInt(HKEY Key, const char* Name) {
-    if (!Key) return 0;
+std::int32_t ReadInt(HKEY key, const char* name) {
+    if (!key) return 0;
     DWORD type = REG_NONE;
     BYTE data[4] = {};
     DWORD size = sizeof data;
     // A shorter REG_DWORD would read as a number it never was.
-    if (RegQueryValueExA(Key, Name, nullptr, &type, data, &size) != ERROR_SUCCESS || type != REG_DWORD ||
+    if (RegQueryValueExA(key, name, nullptr, &type, data, &size) != ERROR_SUCCESS || type != REG_DWORD ||
         size != sizeof data)
         return 0;
     DWORD value = data[0] | (DWORD{data[1]} << 8) | (DWORD{data[2]} << 16) | (DWORD{data[3]} << 24);
     return static_cast<std::int32_t>(value);
 }
 
-bool WriteInt(HKEY Key, const char* Name, std::int32_t Value) {
-    if (!Key) return false;
-    auto value = static_cast<DWORD>(Value);
-    const BYTE data[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-                          static_cast<BYTE>(value >> 24)};
-    return RegSetValueExA(Key, Name, 0, REG_DWORD, data, sizeof data) == ERROR_SUCCESS;
+bool WriteInt(HKEY key, const char* name, std::int32_t value) {
+    if (!key) return false;
+    auto bits = static_cast<DWORD>(value);
+    const BYTE data[4] = {static_cast<BYTE>(bits), static_cast<BYTE>(bits >> 8), static_cast<BYTE>(bits >> 16),
+                          static_cast<BYTE>(bits >> 24)};
+    return RegSetValueExA(key, name, 0, REG_DWORD, data, sizeof data) == ERROR_SUCCESS;
 }
 
-void CloseKey(HKEY Key) {
-    if (Key) RegCloseKey(Key);
+void CloseKey(HKEY key) {
+    if (key) RegCloseKey(key);
 }
 
 // ---- The debug window -----------------------------------------------------------
@@ -454,40 +454,40 @@ void TDebugWindow::CopyValue(TObject*) {
     if (selected && selected->SubItems.Count() > 0) Clipboard()->SetAsText(selected->SubItems.Strings(0));
 }
 
-void TDebugWindow::ListKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
-    if ((Shift & (ssCtrl | ssShift | ssAlt)) == ssCtrl && (Key == 'C' || Key == VK_INSERT)) CopyValue(Sender);
+void TDebugWindow::ListKeyDown(TObject* sender, WORD& key, TShiftState shift) {
+    if ((shift & (ssCtrl | ssShift | ssAlt)) == ssCtrl && (key == 'C' || key == VK_INSERT)) CopyValue(sender);
 }
 
-void TDebugWindow::FormClose(TObject*, TCloseAction& Action) {
-    Action = caHide;
+void TDebugWindow::FormClose(TObject*, TCloseAction& action) {
+    action = caHide;
     SavePosition();
 }
 
-std::int32_t TDebugWindow::AddRow(const AnsiString& Name) {
+std::int32_t TDebugWindow::AddRow(const AnsiString& name) {
     if (!List) return -1;
     TListItem* item = List->Items.Add();
-    item->SetCaption(Name);
+    item->SetCaption(name);
     for (int i = 0; i < 3; ++i) item->SubItems.Add("");
     return ++RowCount;
 }
 
-void TDebugWindow::SetCell(std::int32_t Row, int SubItem, const AnsiString& Text) {
-    if (!List || Row < 1 || Row > List->Items.Count()) return;
-    List->Items.Item(Row - 1)->SubItems.SetStrings(SubItem, Text);
+void TDebugWindow::SetCell(std::int32_t row, int subItem, const AnsiString& text) {
+    if (!List || row < 1 || row > List->Items.Count()) return;
+    List->Items.Item(row - 1)->SubItems.SetStrings(subItem, text);
 }
 
-void TDebugWindow::SetValue(std::int32_t Row, const AnsiString& Text) { SetCell(Row, 0, Text); }
+void TDebugWindow::SetValue(std::int32_t row, const AnsiString& text) { SetCell(row, 0, text); }
 
-AnsiString TypeText(const TData& Value) {
-    std::uint8_t kind = KindOf(Value);
-    if (kind != dkNull && Value.Next) return "MultiThread";  // a chain: no threads are involved
+AnsiString TypeText(const TData& value) {
+    std::uint8_t kind = KindOf(value);
+    if (kind != dkNull && value.Next) return "MultiThread";  // a chain: no threads are involved
     if (kind > dkType) return "Unknown: " + kol::Int2Str(kind);
     return DataKindNames[kind];
 }
 
-void TDebugWindow::SetType(std::int32_t Row, const TData& Value) { SetCell(Row, 1, TypeText(Value)); }
+void TDebugWindow::SetType(std::int32_t row, const TData& value) { SetCell(row, 1, TypeText(value)); }
 
-void TDebugWindow::SetCount(std::int32_t Row, std::int32_t Count) { SetCell(Row, 2, kol::Int2Str(Count)); }
+void TDebugWindow::SetCount(std::int32_t row, std::int32_t count) { SetCell(row, 2, kol::Int2Str(count)); }
 
 void TDebugWindow::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);

@@ -40,12 +40,12 @@ public:
 
     // Called once, after the properties: opens the debug window and gives
     // every named point its row (and its log).
-    void RegisterPoints(bool Enabled);
+    void RegisterPoints(bool enabled);
     // Input of point 1: records the value, then passes it on to OnTrace.
-    void Trace(TData& Data, std::uint16_t Index);
+    void Trace(TData& data, std::uint16_t index);
     // Records one value at a point: count, the row's cells, the log line,
     // the pause.
-    void RecordTrace(const TData& Value, std::int16_t Row, std::int32_t& Count, TTraceLog* Log);
+    void RecordTrace(const TData& value, std::int16_t row, std::int32_t& count, TTraceLog* log);
 
 private:
     // Handles messages for Delay milliseconds (a minute at most), in short
@@ -57,9 +57,9 @@ private:
 
 // The text of a value; a chain shows every value in brackets up to its end
 // or its first empty value.
-AnsiString ChainToText(const TData& Value);
+AnsiString ChainToText(const TData& value);
 // The Type cell's text of a value: its kind's name, "MultiThread" for a chain.
-AnsiString TypeText(const TData& Value);
+AnsiString TypeText(const TData& value);
 
 // Besides the window, every record can also go out as one JSON line to a
 // file (appended to) or to standard output ("-"). The environment variable
@@ -70,11 +70,11 @@ bool SetTraceDestination(const char* destination);
 
 // The registry as the debug window uses it: no key is 0, and every failure
 // reads as 0 or is skipped.
-HKEY OpenKey(HKEY Root, const char* Path);
-HKEY CreateKey(HKEY Root, const char* Path);
-std::int32_t ReadInt(HKEY Key, const char* Name);
-bool WriteInt(HKEY Key, const char* Name, std::int32_t Value);
-void CloseKey(HKEY Key);
+HKEY OpenKey(HKEY root, const char* path);
+HKEY CreateKey(HKEY root, const char* path);
+std::int32_t ReadInt(HKEY key, const char* name);
+bool WriteInt(HKEY key, const char* name, std::int32_t value);
+void CloseKey(HKEY key);
 
 inline constexpr char DebugWindowKey[] = "Software\\Zelmo\\Debug";
 
@@ -97,23 +97,23 @@ public:
     void Open();
     // Appends a row with the name and empty cells; its 1-based number, or
     // -1 when there is no window.
-    std::int32_t AddRow(const AnsiString& Name);
-    void SetValue(std::int32_t Row, const AnsiString& Text);
-    void SetType(std::int32_t Row, const TData& Value);
-    void SetCount(std::int32_t Row, std::int32_t Count);
+    std::int32_t AddRow(const AnsiString& name);
+    void SetValue(std::int32_t row, const AnsiString& text);
+    void SetType(std::int32_t row, const TData& value);
+    void SetCount(std::int32_t row, std::int32_t count);
     void LoadPosition();
-    void SavePosition(TObject* Sender = nullptr);
-    void TogglePopup(TObject* Sender = nullptr);
-    void CopyValue(TObject* Sender = nullptr);
+    void SavePosition(TObject* sender = nullptr);
+    void TogglePopup(TObject* sender = nullptr);
+    void CopyValue(TObject* sender = nullptr);
     // Ctrl+C (or Ctrl+Insert) in the list copies as btn3 does.
-    void ListKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void ListKeyDown(TObject* sender, WORD& key, TShiftState shift);
     // Closing only hides the window, which saves its place.
-    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormClose(TObject* sender, TCloseAction& action);
 
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    void SetCell(std::int32_t Row, int SubItem, const AnsiString& Text);
+    void SetCell(std::int32_t row, int subItem, const AnsiString& text);
 };
 
 extern TDebugWindow DebugWindow;

@@ -14,7 +14,7 @@ void WinVCL_Startup() {
     InitCommonControls();
 }
 
-TWinVCL::TWinVCL(TComponent* Owner) : TControl(Owner) {
+TWinVCL::TWinVCL(TComponent* owner) : TControl(owner) {
     PlaceHook = MethodOf<&TWinVCL::Place>(this);
     StartHook = MethodOf<&TWinVCL::Start>(this);
     StopHook = MethodOf<&TWinVCL::Stop>(this);
@@ -177,15 +177,15 @@ void TWinVCL::HookWindowProc() {
     Control->WindowProc = MethodOf<&TWinVCL::WndProcHook>(this);
 }
 
-void TWinVCL::ApplyAlign(std::uint8_t Code) {
+void TWinVCL::ApplyAlign(std::uint8_t code) {
     static const TAlign alignments[] = {alNone, alLeft, alTop, alRight, alBottom, alClient};
-    if (Code < 6) Control->SetAlign(alignments[Code]);
+    if (code < 6) Control->SetAlign(alignments[code]);
 }
 
-void TWinVCL::WndProcHook(TMessage& Message) {
+void TWinVCL::WndProcHook(TMessage& message) {
     // Key and mouse-button outputs fire here and again from the control's own
     // events below (KeyDownHandler, MouseDownHandler...): twice per press.
-    switch (Message.Msg) {
+    switch (message.Msg) {
     case WM_SIZE:
         if (ResizeCallback) ResizeCallback(this);
         SendNull(OnResize);
@@ -196,25 +196,25 @@ void TWinVCL::WndProcHook(TMessage& Message) {
         if (PaintCallback) PaintCallback(this);
         SendNull(OnPaint);
         break;
-    case WM_KEYDOWN: SendInteger(OnKeyDown, static_cast<std::int32_t>(Message.WParam)); break;
-    case WM_KEYUP: SendInteger(OnKeyUp, static_cast<std::int32_t>(Message.WParam)); break;
+    case WM_KEYDOWN: SendInteger(OnKeyDown, static_cast<std::int32_t>(message.WParam)); break;
+    case WM_KEYUP: SendInteger(OnKeyUp, static_cast<std::int32_t>(message.WParam)); break;
     case WM_CHAR: {
-        char key = static_cast<char>(Message.WParam & 0xFF);
+        char key = static_cast<char>(message.WParam & 0xFF);
         SendString(OnKeyPress, AnsiString(&key, 1));
         break;
     }
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN: SendInteger(OnMouseDown, static_cast<std::int32_t>(Message.WParam)); break;
+    case WM_RBUTTONDOWN: SendInteger(OnMouseDown, static_cast<std::int32_t>(message.WParam)); break;
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP: SendInteger(OnMouseUp, static_cast<std::int32_t>(Message.WParam)); break;
+    case WM_RBUTTONUP: SendInteger(OnMouseUp, static_cast<std::int32_t>(message.WParam)); break;
     case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK: SendInteger(OnDblClick, static_cast<std::int32_t>(Message.WParam)); break;
-    case WM_MOUSEWHEEL: SendInteger(OnMouseWheel, static_cast<std::int16_t>(HIWORD(Message.WParam))); break;
+    case WM_RBUTTONDBLCLK: SendInteger(OnDblClick, static_cast<std::int32_t>(message.WParam)); break;
+    case WM_MOUSEWHEEL: SendInteger(OnMouseWheel, static_cast<std::int16_t>(HIWORD(message.WParam))); break;
     case CM_MOUSEENTER: SendNull(OnMouseEnter); break;
     case CM_MOUSELEAVE: SendNull(OnMouseLeave); break;
     default: break;
     }
-    OldWindowProc(Message);
+    OldWindowProc(message);
 }
 
 void TWinVCL::MouseEnterHandler(TObject*) {
@@ -231,12 +231,12 @@ void TWinVCL::ClickHandler(TObject*) { SendNull(OnControlClick); }
 void TWinVCL::DblClickHandler(TObject*) {}
 void TWinVCL::EnterHandler(TObject*) {}
 void TWinVCL::ExitHandler(TObject*) {}
-void TWinVCL::KeyDownHandler(TObject*, WORD& Key, TShiftState) { SendInteger(OnKeyDown, Key); }
-void TWinVCL::KeyPressHandler(TObject*, char& Key) { SendString(OnKeyPress, AnsiString(&Key, 1)); }
-void TWinVCL::KeyUpHandler(TObject*, WORD& Key, TShiftState) { SendInteger(OnKeyUp, Key); }
+void TWinVCL::KeyDownHandler(TObject*, WORD& key, TShiftState) { SendInteger(OnKeyDown, key); }
+void TWinVCL::KeyPressHandler(TObject*, char& key) { SendString(OnKeyPress, AnsiString(&key, 1)); }
+void TWinVCL::KeyUpHandler(TObject*, WORD& key, TShiftState) { SendInteger(OnKeyUp, key); }
 void TWinVCL::MouseDownHandler(TObject*, TMouseButton, TShiftState, int, int) { SendNull(OnMouseDown); }
 void TWinVCL::MouseUpHandler(TObject*, TMouseButton, TShiftState, int, int) { SendNull(OnMouseUp); }
-void TWinVCL::MouseMoveHandler(TObject*, TShiftState, int X, int) { SendInteger(OnMouseMove, X); }
+void TWinVCL::MouseMoveHandler(TObject*, TShiftState, int x, int) { SendInteger(OnMouseMove, x); }
 void TWinVCL::Start() { SendNull(OnStart); }
 void TWinVCL::Stop() { SendNull(OnStop); }
 void TWinVCL::Spare1() { SendNull(OnSpare1); }

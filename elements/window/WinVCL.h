@@ -22,7 +22,7 @@ using THookProc = TMethod<void()>;
 
 class TWinVCL : public TControl {
 public:
-    explicit TWinVCL(TComponent* Owner);
+    explicit TWinVCL(TComponent* owner);
     ~TWinVCL() override;
 
     // ---- Runtime fields
@@ -110,33 +110,33 @@ public:
 
     // ---- Virtual operations; the first fourteen are the control's event
     // handlers, installed by Init.
-    virtual void MouseEnterHandler(TObject* Sender);
-    virtual void MouseLeaveHandler(TObject* Sender);
-    virtual void ResizeHandler(TObject* Sender);
-    virtual void CanResizeHandler(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
-    virtual void ClickHandler(TObject* Sender);
-    virtual void DblClickHandler(TObject* Sender);
-    virtual void EnterHandler(TObject* Sender);
-    virtual void ExitHandler(TObject* Sender);
-    virtual void KeyDownHandler(TObject* Sender, WORD& Key, TShiftState Shift);
-    virtual void KeyPressHandler(TObject* Sender, char& Key);
-    virtual void KeyUpHandler(TObject* Sender, WORD& Key, TShiftState Shift);
-    virtual void MouseDownHandler(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    virtual void MouseUpHandler(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    virtual void MouseMoveHandler(TObject* Sender, TShiftState Shift, int X, int Y);
+    virtual void MouseEnterHandler(TObject* sender);
+    virtual void MouseLeaveHandler(TObject* sender);
+    virtual void ResizeHandler(TObject* sender);
+    virtual void CanResizeHandler(TObject* sender, int& newWidth, int& newHeight, bool& resize);
+    virtual void ClickHandler(TObject* sender);
+    virtual void DblClickHandler(TObject* sender);
+    virtual void EnterHandler(TObject* sender);
+    virtual void ExitHandler(TObject* sender);
+    virtual void KeyDownHandler(TObject* sender, WORD& key, TShiftState shift);
+    virtual void KeyPressHandler(TObject* sender, char& key);
+    virtual void KeyUpHandler(TObject* sender, WORD& key, TShiftState shift);
+    virtual void MouseDownHandler(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseUpHandler(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMoveHandler(TObject* sender, TShiftState shift, int x, int y);
     virtual void Start();
     virtual void Stop();
     virtual void Spare1();
     virtual void Spare2();
     virtual void Reserved();
     // The control's window procedure while the hook is installed.
-    virtual void WndProcHook(TMessage& Message);
-    virtual void AttachTo(std::int32_t Index);
+    virtual void WndProcHook(TMessage& message);
+    virtual void AttachTo(std::int32_t index);
     virtual void Init();
     virtual void* GetExtra();
 
     void Place();
-    void ApplyAlign(std::uint8_t Code);
+    void ApplyAlign(std::uint8_t code);
 
     // The control may be freed before the element (its owner's teardown).
     void Notification(TComponent* component, TOperation operation) override;

@@ -45,9 +45,9 @@ void TMyPaintBox::Dispatch(TMessage& message) {
 
 TZEPaintBoxVCL::TZEPaintBoxVCL(TWinControl* owner) : TWinVCL(owner) {
     bitmap = kol::NewBitmap(0, 0);
-    control = new TMyPaintBox(owner);
-    control->SetParent(owner);
-    Control = control;
+    PaintBox = new TMyPaintBox(owner);
+    PaintBox->SetParent(owner);
+    Control = PaintBox;
 }
 
 TZEPaintBoxVCL::~TZEPaintBoxVCL() {
@@ -57,35 +57,35 @@ TZEPaintBoxVCL::~TZEPaintBoxVCL() {
 
 void TZEPaintBoxVCL::Init() {
     ++PaintBoxCount;
-    control->SetName(AnsiString(NamePrefix) + kol::Int2Str(PaintBoxCount));
-    control->AutoSize = false;
-    control->SetText("");
+    PaintBox->SetName(AnsiString(NamePrefix) + kol::Int2Str(PaintBoxCount));
+    PaintBox->AutoSize = false;
+    PaintBox->SetText("");
 
     TWinVCL::Init();
 
     delete bitmap;
-    bitmap = kol::NewBitmap(control->Width(), control->Height());
+    bitmap = kol::NewBitmap(PaintBox->Width(), PaintBox->Height());
 
-    control->TControl::OnClick = MethodOf<&TZEPaintBoxVCL::ControlClickHandler>(this);
-    control->OnPaint = MethodOf<&TZEPaintBoxVCL::PaintHandler>(this);
-    control->OnEraseBkgnd = MethodOf<&TZEPaintBoxVCL::EraseHandler>(this);
-    control->OnMouseEnter = MethodOf<&TZEPaintBoxVCL::BoxEnterHandler>(this);
-    control->OnMouseLeave = MethodOf<&TZEPaintBoxVCL::BoxLeaveHandler>(this);
-    control->OnResize = MethodOf<&TZEPaintBoxVCL::SizeHandler>(this);
+    PaintBox->TControl::OnClick = MethodOf<&TZEPaintBoxVCL::ControlClickHandler>(this);
+    PaintBox->OnPaint = MethodOf<&TZEPaintBoxVCL::PaintHandler>(this);
+    PaintBox->OnEraseBkgnd = MethodOf<&TZEPaintBoxVCL::EraseHandler>(this);
+    PaintBox->OnMouseEnter = MethodOf<&TZEPaintBoxVCL::BoxEnterHandler>(this);
+    PaintBox->OnMouseLeave = MethodOf<&TZEPaintBoxVCL::BoxLeaveHandler>(this);
+    PaintBox->OnResize = MethodOf<&TZEPaintBoxVCL::SizeHandler>(this);
 }
 
-void TZEPaintBoxVCL::Bitmap(TData& Data, std::uint16_t) { SetBitmap(Data, bitmap); }
+void TZEPaintBoxVCL::Bitmap(TData& data, std::uint16_t) { SetBitmap(data, bitmap); }
 
 void TZEPaintBoxVCL::PaintHandler(TObject*) {
     if (ClearOnPaint) Clear();
     SendNull(OnRedraw);
-    bitmap->Draw(control->Canvas()->GetHandle(), 0, 0);
+    bitmap->Draw(PaintBox->Canvas()->GetHandle(), 0, 0);
 }
 
 void TZEPaintBoxVCL::Clear() {
     if (bitmap->Empty()) return;
-    bitmap->SetWidth(control->Width());
-    bitmap->SetHeight(control->Height());
+    bitmap->SetWidth(PaintBox->Width());
+    bitmap->SetHeight(PaintBox->Height());
     bitmap->Canvas()->Brush.Color = ClearColor;
     bitmap->Canvas()->FillRect({0, 0, bitmap->Width(), bitmap->Height()});
 }
@@ -95,8 +95,8 @@ void TZEPaintBoxVCL::BoxEnterHandler(TObject*) { SendNull(OnMouseEnter); }
 void TZEPaintBoxVCL::BoxLeaveHandler(TObject*) { SendNull(OnMouseLeave); }
 
 void TZEPaintBoxVCL::SizeHandler(TObject*) {
-    bitmap->SetWidth(control->Width());
-    bitmap->SetHeight(control->Height());
+    bitmap->SetWidth(PaintBox->Width());
+    bitmap->SetHeight(PaintBox->Height());
 }
 
 void TZEPaintBoxVCL::ControlClickHandler(TObject*) { SendNull(OnClick); }

@@ -34,8 +34,8 @@ public:
     explicit TZEPaintBoxVCL(TWinControl* owner);
     ~TZEPaintBoxVCL() override;
 
-    kol::TBitmap* bitmap = nullptr;  // owned
-    TMyPaintBox* control = nullptr;  // also Control
+    kol::TBitmap* bitmap = nullptr;   // owned
+    TMyPaintBox* PaintBox = nullptr;  // the same object as Control
     TColor ClearColor = 0;
     bool ClearOnPaint = false;
     TPointLink OnRedraw;
@@ -43,15 +43,15 @@ public:
 
     void Init() override;
     // The Bitmap value output.
-    void Bitmap(TData& Data, std::uint16_t Index);
+    void Bitmap(TData& data, std::uint16_t index);
 
-    void PaintHandler(TObject* Sender);
-    void EraseHandler(TObject* Sender);
+    void PaintHandler(TObject* sender);
+    void EraseHandler(TObject* sender);
     // Not EnterHandler and ExitHandler: those are the base's focus handlers.
-    void BoxEnterHandler(TObject* Sender);
-    void BoxLeaveHandler(TObject* Sender);
-    void SizeHandler(TObject* Sender);
-    void ControlClickHandler(TObject* Sender);
+    void BoxEnterHandler(TObject* sender);
+    void BoxLeaveHandler(TObject* sender);
+    void SizeHandler(TObject* sender);
+    void ControlClickHandler(TObject* sender);
     void Clear();
 };
 

@@ -41,7 +41,7 @@ void CallHooks(THookProc TWinVCL::*hook) {
 
 }  // namespace
 
-TZESimpleForm::TZESimpleForm(TComponent* Owner) : TWinVCL(Owner) {
+TZESimpleForm::TZESimpleForm(TComponent* owner) : TWinVCL(owner) {
     CreateWindowElements();
     Form = AppMainForm;
     AppEvents = new TApplicationEvents(Form);

@@ -9,7 +9,7 @@
 
 class TZESimpleForm : public TWinVCL {
 public:
-    explicit TZESimpleForm(TComponent* Owner);
+    explicit TZESimpleForm(TComponent* owner);
     ~TZESimpleForm() override;
 
     TForm* Form = nullptr;  // AppMainForm, also Control
@@ -32,9 +32,9 @@ public:
     // message loop; returns when the loop ends.
     void Run();
 
-    void FirstShow(TObject* Sender, bool& Done);
-    void AppActivate(TObject* Sender);
-    void CloseHandler(TObject* Sender, TCloseAction& Action);
+    void FirstShow(TObject* sender, bool& done);
+    void AppActivate(TObject* sender);
+    void CloseHandler(TObject* sender, TCloseAction& action);
 };
 
 // The platform form made at start-up, hidden: the application's main form.

@@ -13,13 +13,14 @@
 #include "platform/Method.h"
 #include "platform/qt/QtPrivate.h"
 
-namespace qtbackend {
-
-struct ToolButton : QToolButton {
-    ToolButton(Widget* bar, WORD commandId);
+// A button inside the window of a tool bar (qtbackend::ToolButton).
+struct NativeToolButton : QToolButton {
+    NativeToolButton(NativeWindow* bar, WORD commandId);
     // The caption as the name accessibility gives the button without a hint.
     QString captionName;
 };
+
+namespace qtbackend {
 
 // The toolkit's list of a list view: only captions can be edited in place,
 // as in a native list view. Its keys reach the list view's control first,

@@ -49,9 +49,7 @@ int MessageBoxA(HWND /*owner*/, const char* text, const char* caption, UINT /*ty
     return IDOK;
 }
 
-HWND CreateWindowHandle(TWindowProcedure procedure, qtbackend::Widget* widget) {
-    return Windows().Add({procedure, widget});
-}
+HWND CreateWindowHandle(TWindowProcedure procedure, NativeWindow* widget) { return Windows().Add({procedure, widget}); }
 
 void DestroyWindowHandle(HWND window) { Windows().Remove(window); }
 

@@ -374,7 +374,7 @@ void TWinControl::RemoveControl(TControl* control) {
     ControlListChange(control, false);
 }
 
-qtbackend::Widget* TWinControl::Widget() {
+NativeWindow* TWinControl::Widget() {
     if (!widget_) {
         if (Parent()) Parent()->Widget();
         CreateWidget();

@@ -117,7 +117,7 @@ TEST_F(Schema, ScreenReadersFindTwoFramesTheNamedListAndTheNamedPaintBox) {
     EXPECT_EQ(platformtest::AccessibleName(List()), "Trace points");
     // The paint box has no window of its own: the form it is painted on holds
     // it, named as the program named it (PaintBox1 in a program of its own).
-    std::string name = program->PaintBoxVCL_2->control->Name().str();
+    std::string name = program->PaintBoxVCL_2->PaintBox->Name().str();
     EXPECT_EQ(name.rfind("PaintBox", 0), 0u);
     EXPECT_EQ(platformtest::AccessibleGraphics(Form()), std::vector<std::string>{"graphic " + name});
 }

@@ -40,11 +40,11 @@ TEST_F(PaintBox, ControlsAreNamedByACountThatIsNeverReset) {
     MakeForm();
     int before = PaintBoxCount;
     MakePaintBox();
-    EXPECT_EQ(paintBox->control->Name(), "PaintBox" + std::to_string(before + 1));
+    EXPECT_EQ(paintBox->PaintBox->Name(), "PaintBox" + std::to_string(before + 1));
     auto* second = NewPaintBox();
     paintBox = nullptr;
     second->Init();
-    EXPECT_EQ(second->control->Name(), "PaintBox" + std::to_string(before + 2));
+    EXPECT_EQ(second->PaintBox->Name(), "PaintBox" + std::to_string(before + 2));
     EXPECT_EQ(WindowElements->Count(), 3);
     delete second;
 }
@@ -56,16 +56,16 @@ TEST_F(PaintBox, BitmapIsEmptyBeforeInitAndControlSizedAfter) {
     paintBox->Init();
     EXPECT_EQ(Pulled()->Width(), 290);
     EXPECT_EQ(Pulled()->Height(), 200);
-    EXPECT_EQ(paintBox->control->Parent(), form->Form);
-    EXPECT_EQ(paintBox->control->Owner(), paintBox->control->Ctrl);
-    EXPECT_EQ(paintBox->control->Ctrl->Owner(), form->Form);
+    EXPECT_EQ(paintBox->PaintBox->Parent(), form->Form);
+    EXPECT_EQ(paintBox->PaintBox->Owner(), paintBox->PaintBox->Ctrl);
+    EXPECT_EQ(paintBox->PaintBox->Ctrl->Owner(), form->Form);
 }
 
 TEST_F(PaintBox, EachPaintClearsFiresOnRedrawThenShowsTheBitmap) {
     MakeForm();
     MakePaintBox();
     paintBox->Color = clRed;  // the control's own colour is hidden by the bitmap
-    paintBox->control->SetColor(clRed);
+    paintBox->PaintBox->SetColor(clRed);
     TSquare square;
     FillLink<&TZEPaintBoxVCL::Bitmap>(square.Bitmap, paintBox);
     FillLink<&TSquare::Draw>(paintBox->OnRedraw, &square);
@@ -186,8 +186,8 @@ TEST_F(PaintBox, FocusHandlersAreTheBasesOwn) {
     Watch(paintBox->OnMouseEnter, "enter");
     Watch(paintBox->OnMouseLeave, "leave");
     TWinVCL* base = paintBox;
-    base->EnterHandler(paintBox->control);
-    base->ExitHandler(paintBox->control);
+    base->EnterHandler(paintBox->PaintBox);
+    base->ExitHandler(paintBox->PaintBox);
     EXPECT_TRUE(Journal.empty()) << Journal.front();
 }
 
@@ -196,8 +196,8 @@ TEST_F(PaintBox, FollowsTheWindowsSizeOnEverySizeMessage) {
     MakePaintBox();
     ShowForm();
     platformtest::ResizeWindow(form->Form, 500, 400);
-    EXPECT_EQ(paintBox->control->Width(), 390);
-    EXPECT_EQ(paintBox->control->Height(), 300);
+    EXPECT_EQ(paintBox->PaintBox->Width(), 390);
+    EXPECT_EQ(paintBox->PaintBox->Height(), 300);
     EXPECT_EQ(Pulled()->Width(), 390);
     EXPECT_EQ(Pulled()->Height(), 300);
     platformtest::Repaint(form->Form);
@@ -213,7 +213,7 @@ TEST_F(PaintBox, ZeroWidthAtInitStaysBlankUntilASizeMessage) {
     EXPECT_TRUE(Pulled()->Empty());
     platformtest::Repaint(form->Form);
     EXPECT_TRUE(Pulled()->Empty());  // a clear does not resize an empty bitmap
-    paintBox->control->SetWidth(100);
+    paintBox->PaintBox->SetWidth(100);
     EXPECT_EQ(Pulled()->Width(), 100);
     platformtest::Repaint(form->Form);
     EXPECT_EQ(Shown(50, 50), SkyBlue);
