@@ -234,9 +234,12 @@ void UseDetectableKeyRepeat() {
     if (!x11 || !x11->connection()) return;
     xcb_connection_t* connection = x11->connection();
     const std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-    std::free(xcb_xkb_per_client_flags_reply(
-        connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0),
-        nullptr));
+    // Nothing waits for the answer: the server handles the request before
+    // any key event it sends later, and a server without the flag repeats
+    // as it did.
+    xcb_xkb_per_client_flags_cookie_t asked =
+        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0);
+    xcb_discard_reply(connection, asked.sequence);
 #endif
 }
 

@@ -1,8 +1,10 @@
 // user32 over the toolkit, its one home: message boxes, windows and their
 // messages, positions, system colours, icons, metrics and screens.
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
@@ -137,6 +139,14 @@ std::vector<IconImage>& AddedIcons() {
     return images;
 }
 
+// Read as PNG by the toolkit's own reader: left to guess the format, the
+// toolkit would first load every image format plugin there is to ask them.
+QPixmap ReadPng(QIODevice& device) {
+    QImageReader reader(&device, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 }  // namespace
 
 void AddIconResource(const char* name, const unsigned char* png, std::size_t size) {
@@ -149,12 +159,16 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         QString path = QStringLiteral(":/icons/%1/%2.png").arg(QString::fromLatin1(name)).arg(size);
-        if (QFile::exists(path)) icon.addFile(path, QSize(size, size));
+        if (!QFile::exists(path)) continue;
+        QFile file(path);
+        if (QPixmap pixmap = ReadPng(file); !pixmap.isNull()) icon.addPixmap(pixmap);
     }
     for (const IconImage& image : AddedIcons()) {
-        QPixmap pixmap;
-        if (image.name == name && pixmap.loadFromData(image.png, static_cast<uint>(image.size), "PNG"))
-            icon.addPixmap(pixmap);
+        if (image.name != name) continue;
+        QByteArray bytes =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(image.png), static_cast<qsizetype>(image.size));
+        QBuffer buffer(&bytes);
+        if (QPixmap pixmap = ReadPng(buffer); !pixmap.isNull()) icon.addPixmap(pixmap);
     }
     if (icon.isNull()) return 0;
     return Icons().Add(icon);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -65,19 +66,30 @@ const Xcb& Calls() {
     return xcb;
 }
 
-xcb_atom_t Atom(const Xcb& x, xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        x.internAtomReply(c, x.internAtom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
+// Interned together: one round trip for all the names.
+template <std::size_t N>
+std::array<xcb_atom_t, N> Atoms(const Xcb& x, xcb_connection_t* c, const std::array<const char*, N>& names) {
+    std::array<xcb_intern_atom_cookie_t, N> asked;
+    for (std::size_t i = 0; i < N; ++i)
+        asked[i] = x.internAtom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> atoms;
+    for (std::size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t* reply = x.internAtomReply(c, asked[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+    }
+    return atoms;
 }
 
-// The 32-bit items of a property; empty when it is not there.
-std::vector<std::uint32_t> Property(const Xcb& x, xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
-                                    xcb_atom_t type) {
+xcb_get_property_cookie_t AskProperty(const Xcb& x, xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
+                                      xcb_atom_t type) {
+    return x.getProperty(c, 0, window, name, type, 0, 64);
+}
+
+// The 32-bit items of a property asked for; empty when it is not there.
+std::vector<std::uint32_t> Property(const Xcb& x, xcb_connection_t* c, xcb_get_property_cookie_t asked) {
     std::vector<std::uint32_t> items;
-    xcb_get_property_reply_t* reply = x.getPropertyReply(c, x.getProperty(c, 0, window, name, type, 0, 64), nullptr);
+    xcb_get_property_reply_t* reply = x.getPropertyReply(c, asked, nullptr);
     if (reply && reply->format == 32) {
         auto* values = static_cast<const std::uint32_t*>(x.propertyValue(reply));
         items.assign(values, values + x.propertyLength(reply) / 4);
@@ -86,13 +98,11 @@ std::vector<std::uint32_t> Property(const Xcb& x, xcb_connection_t* c, xcb_windo
     return items;
 }
 
-// The root names a window of the manager's, which names itself too; a
-// manager that has ended leaves the root's property behind.
-bool WindowManagerRuns(const Xcb& x, xcb_connection_t* c, xcb_window_t root) {
-    xcb_atom_t check = Atom(x, c, "_NET_SUPPORTING_WM_CHECK");
-    std::vector<std::uint32_t> named = Property(x, c, root, check, XCB_ATOM_WINDOW);
+// The root names a window of the manager's (named), which names itself
+// too; a manager that has ended leaves the root's property behind.
+bool WindowManagerRuns(const Xcb& x, xcb_connection_t* c, xcb_atom_t check, const std::vector<std::uint32_t>& named) {
     if (named.empty()) return false;
-    std::vector<std::uint32_t> itself = Property(x, c, named[0], check, XCB_ATOM_WINDOW);
+    std::vector<std::uint32_t> itself = Property(x, c, AskProperty(x, c, named[0], check, XCB_ATOM_WINDOW));
     return !itself.empty() && itself[0] == named[0];
 }
 
@@ -106,12 +116,20 @@ void ShowTopmostState(QWidget* window, bool topmost) {
     const Xcb& x = Calls();
     if (!c || !x.Complete() || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)) return;
     xcb_window_t root = x.roots(x.getSetup(c)).data->root;
-    if (WindowManagerRuns(x, c, root)) return;
     auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_atom_t state = Atom(x, c, "_NET_WM_STATE");
-    const xcb_atom_t kept[] = {Atom(x, c, "_NET_WM_STATE_ABOVE"), Atom(x, c, "_NET_WM_STATE_STAYS_ON_TOP")};
+    // Each request waits only for the answers it needs: the window's state
+    // is asked for beside the root's manager, and read only without one.
+    constexpr std::array<const char*, 4> names = {"_NET_SUPPORTING_WM_CHECK", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
+                                                  "_NET_WM_STATE_STAYS_ON_TOP"};
+    const auto [check, state, above, staysOnTop] = Atoms(x, c, names);
+    xcb_get_property_cookie_t askedManager = AskProperty(x, c, root, check, XCB_ATOM_WINDOW);
+    xcb_get_property_cookie_t askedState = AskProperty(x, c, id, state, XCB_ATOM_ATOM);
+    std::vector<std::uint32_t> manager = Property(x, c, askedManager);
+    std::vector<std::uint32_t> shown = Property(x, c, askedState);
+    if (WindowManagerRuns(x, c, check, manager)) return;
+    const xcb_atom_t kept[] = {above, staysOnTop};
     std::vector<std::uint32_t> atoms;
-    for (std::uint32_t atom : Property(x, c, id, state, XCB_ATOM_ATOM))
+    for (std::uint32_t atom : shown)
         if (atom != kept[0] && atom != kept[1]) atoms.push_back(atom);
     if (topmost) atoms.insert(atoms.end(), std::begin(kept), std::end(kept));
     x.changeProperty(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(atoms.size()),

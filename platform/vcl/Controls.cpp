@@ -273,7 +273,10 @@ void TControl::WndProc(TMessage& message) { Dispatch(message); }
 
 void TControl::Dispatch(TMessage& message) {
     int x = SignedLow(message.LParam), y = SignedHigh(message.LParam);
-    TShiftState shift = KeysToShiftState(message.WParam);
+    // Only the mouse messages carry keys; asking for Alt is a round trip to
+    // the window system, which every other message would pay for nothing.
+    bool mouse = message.Msg >= WM_MOUSEMOVE && message.Msg <= WM_MBUTTONDBLCLK;
+    TShiftState shift = mouse ? KeysToShiftState(message.WParam) : 0;
     switch (message.Msg) {
     case WM_LBUTTONDOWN:
         clicked_ = ClickEvents;
