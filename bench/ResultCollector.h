@@ -11,18 +11,15 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 class ResultCollector : public benchmark::ConsoleReporter {
 public:
-    // The counter that `counters` shows; Counter() reads any of them. A
-    // reporter of our own does not get the library's colour choice: colour
-    // only on a terminal.
-    explicit ResultCollector(std::string counter = {})
-        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular), counter_(std::move(counter)) {}
+    // A reporter of our own does not get the library's colour choice:
+    // colour only on a terminal.
+    ResultCollector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -32,17 +29,14 @@ public:
             if (run.run_type == Run::RT_Aggregate) {
                 // The library's own aggregates stay under their names
                 // (NAME_median, NAME_mean, ...).
-                cpu[name] = time;
+                cpu_[name] = time;
                 for (const auto& [counter, value] : run.counters) counterAggregates_[name][counter] = value.value;
-                if (auto it = run.counters.find(counter_); it != run.counters.end()) counters[name] = it->second.value;
                 continue;
             }
             Samples& samples = samples_[name];
             samples.Cpu.push_back(time);
             for (const auto& [counter, value] : run.counters) samples.Counters[counter].push_back(value.value);
-            cpu[name] = Median(samples.Cpu);
-            if (auto it = samples.Counters.find(counter_); it != samples.Counters.end())
-                counters[name] = Median(it->second);
+            cpu_[name] = Median(samples.Cpu);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -65,8 +59,8 @@ public:
 
     // The median CPU time of a benchmark in nanoseconds, 0 when it did not run.
     double Cpu(const std::string& name) const {
-        if (auto it = cpu.find(name); it != cpu.end()) return it->second;
-        if (auto it = cpu.find(name + "_median"); it != cpu.end()) return it->second;
+        if (auto it = cpu_.find(name); it != cpu_.end()) return it->second;
+        if (auto it = cpu_.find(name + "_median"); it != cpu_.end()) return it->second;
         return 0.0;
     }
 
@@ -77,10 +71,6 @@ public:
         auto it = samples_.find(name);
         return it == samples_.end() ? 0 : it->second.Cpu.size();
     }
-
-    // Per benchmark name (and per aggregate name): median CPU time in ns,
-    // and the median of the counter given to the constructor.
-    std::map<std::string, double> cpu, counters;
 
 private:
     struct Samples {
@@ -95,7 +85,8 @@ private:
         return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
     }
 
-    std::string counter_;
+    // Per benchmark name (and per aggregate name): median CPU time in ns.
+    std::map<std::string, double> cpu_;
     std::map<std::string, Samples> samples_;
     std::map<std::string, std::map<std::string, double>> counterAggregates_;
 };

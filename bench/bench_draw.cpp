@@ -11,10 +11,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -148,47 +146,6 @@ void BM_SceneSideBySide(benchmark::State& state) {
 
 BENCHMARK(BM_SceneSideBySide)->Args({290, 200})->Args({1920, 1080})->MinTime(1.0);
 
-struct Figures {
-    double elements = 0, direct = 0, ratio = 0, elementsAllocs = 0, directAllocs = 0;
-};
-
-// Keeps every repetition's figures; the summary shows their medians.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    Collector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            auto get = [&](const char* name) {
-                auto it = run.counters.find(name);
-                return it == run.counters.end() ? 0.0 : it->second.value;
-            };
-            repetitions[run.run_name.args].push_back(
-                {get("elements_ns"), get("direct_ns"), get("ratio"), get("elements_allocs"), get("direct_allocs")});
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Each figure's median over the repetitions of one size.
-    bool Median(const std::string& size, Figures& median) const {
-        auto found = repetitions.find(size);
-        if (found == repetitions.end() || found->second.empty()) return false;
-        auto of = [&](double Figures::*field) {
-            std::vector<double> values;
-            for (const Figures& f : found->second) values.push_back(f.*field);
-            std::sort(values.begin(), values.end());
-            std::size_t middle = values.size() / 2;
-            return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-        };
-        median = {of(&Figures::elements), of(&Figures::direct), of(&Figures::ratio), of(&Figures::elementsAllocs),
-                  of(&Figures::directAllocs)};
-        return true;
-    }
-
-    std::map<std::string, std::vector<Figures>> repetitions;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,22 +159,25 @@ int main(int argc, char** argv) {
     std::vector<char*> args = WithRepetitions(argc, argv, "3");
     int count = static_cast<int>(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    ResultCollector results;
+    benchmark::RunSpecifiedBenchmarks(&results);
+    // The cases' names as the library reports them: sizes, then the minimum time.
+    auto name = [](const char* size) { return std::string("BM_SceneSideBySide/") + size + "/min_time:1.000"; };
     std::printf(
         "\nOne repaint of the scene (clear, hub, rectangle, text, copy), CPU time, side by side, median of %zu "
         "repetitions\n",
-        collector.repetitions.empty() ? std::size_t{0} : collector.repetitions.begin()->second.size());
+        results.Repetitions(name("290/200")));
     for (const char* size : {"290/200", "1920/1080"}) {
-        Figures f;
-        if (!collector.Median(size, f) || f.direct <= 0) {
+        auto figure = [&](const char* counter) { return results.Counter(name(size), counter); };
+        double direct = figure("direct_ns"), ratio = figure("ratio");
+        if (direct <= 0) {
             std::printf("  %-10s not measured\n", size);
             continue;
         }
         std::printf("  %-10s elements %8.0f ns, direct QPainter %8.0f ns, ratio %.3fx (goal <= 1.1x) %s\n", size,
-                    f.elements, f.direct, f.ratio, f.ratio <= 1.1 ? "met" : "missed");
+                    figure("elements_ns"), direct, ratio, ratio <= 1.1 ? "met" : "missed");
         std::printf("  %-10s allocations per repaint (every malloc): elements %.2f, direct %.2f\n", "",
-                    f.elementsAllocs, f.directAllocs);
+                    figure("elements_allocs"), figure("direct_allocs"));
     }
     benchmark::Shutdown();
     std::remove(store.c_str());

@@ -163,20 +163,13 @@ int main(int argc, char** argv) {
     WinVCL_Startup();
     zeSimpleForm_Startup();
     benchmark::Initialize(&argc, argv);
-    ResultCollector results("per_hop");
+    ResultCollector results;
     benchmark::RunSpecifiedBenchmarks(&results);
-    // The median where the run repeats, else the one result.
-    auto pick = [&](const std::map<std::string, double>& values, const std::string& name) {
-        auto median = values.find(name + "_median");
-        if (median != values.end()) return median->second;
-        auto one = values.find(name);
-        return one != values.end() ? one->second : 0.0;
-    };
-    auto ms = [&](const std::string& name) { return pick(results.cpu, name) / 1e6; };
+    auto ms = [&](const std::string& name) { return results.Cpu(name) / 1e6; };
     std::printf("\nChecking and loading 10,000 elements and 10,000 links: check %.1f ms, load %.1f ms (goal < 50 ms)\n",
                 ms("BM_CheckSchema/10000"), ms("BM_LoadSchema/10000"));
-    double schemaHop = pick(results.counters, "BM_HopSchemaGraph"),
-           compiledHop = pick(results.counters, "BM_HopCompiledGraph");
+    double schemaHop = results.Counter("BM_HopSchemaGraph", "per_hop"),
+           compiledHop = results.Counter("BM_HopCompiledGraph", "per_hop");
     std::printf("One hop through a hub chain: schema-built %.2f ns, compiled %.2f ns (%.2fx)\n", schemaHop * 1e9,
                 compiledHop * 1e9, schemaHop / compiledHop);
     benchmark::Shutdown();

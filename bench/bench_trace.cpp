@@ -103,6 +103,14 @@ protected:
     }
 };
 
+// Handles the window's events until the list has been repainted more than
+// `seen` times, or for a second at most.
+void AwaitRepaint(const ListPaints& paints, std::uint64_t seen) {
+    auto end = Clock::now() + std::chrono::seconds(1);
+    do Application->ProcessMessages();
+    while (paints.count == seen && Clock::now() < end);
+}
+
 void CountAllocations(benchmark::State& state, std::uint64_t before) {
     state.counters["allocs_per_op"] =
         static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
@@ -198,9 +206,7 @@ void BM_TraceWithItsRepaintOnX(benchmark::State& state) {
         auto start = Clock::now();
         std::uint64_t before = paints.count;
         SendInteger(window.first->source, ++i);
-        auto end = start + std::chrono::seconds(1);
-        do Application->ProcessMessages();
-        while (paints.count == before && Clock::now() < end);
+        AwaitRepaint(paints, before);
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         repainted += paints.count > before;
     }
@@ -233,10 +239,7 @@ void BM_TraceBurstOnX(benchmark::State& state) {
             Application->ProcessMessages();
         }
         SendInteger(window.first->source, ++i);
-        std::uint64_t atLast = paints.count;
-        auto end = Clock::now() + std::chrono::seconds(1);
-        do Application->ProcessMessages();
-        while (paints.count == atLast && Clock::now() < end);
+        AwaitRepaint(paints, paints.count);
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         repaints += paints.count - before;
     }
@@ -383,7 +386,7 @@ int main(int argc, char** argv) {
     std::vector<char*> options = WithRepetitions(count, args, "3");
     int optionCount = static_cast<int>(options.size()) - 1;
     benchmark::Initialize(&optionCount, options.data());
-    ResultCollector results("allocs_per_op");
+    ResultCollector results;
     benchmark::RunSpecifiedBenchmarks(&results);
     benchmark::Shutdown();
     std::error_code error;
