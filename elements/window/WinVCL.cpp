@@ -25,8 +25,9 @@ TWinVCL::TWinVCL(TComponent* owner) : TControl(owner) {
 TWinVCL::~TWinVCL() {
     BeginDestruction();
     // A freed element leaves the registry, so that nothing walks into it.
-    while (WindowElements && WindowElements->IndexOfObject(this) >= 0)
-        WindowElements->Delete(WindowElements->IndexOfObject(this));
+    if (WindowElements)
+        for (int i = WindowElements->IndexOfObject(this); i >= 0; i = WindowElements->IndexOfObject(this))
+            WindowElements->Delete(i);
     if (TControl* c = Control) {
         Control = nullptr;
         Splitter = nullptr;

@@ -346,8 +346,9 @@ bool NativeWindow::event(QEvent* e) {
         WORD key = VirtualKeyOf(KeyOf(k));
         // A key held down repeats its key-down, marked as one of a key that
         // was down already, and each repeat types again.
-        bool repeat = k->isAutoRepeat() || keysDown.test(KeyDownIndex(k, key));
-        keysDown.set(KeyDownIndex(k, key));
+        std::size_t down = KeyDownIndex(k, key);
+        bool repeat = k->isAutoRepeat() || keysDown.test(down);
+        keysDown.set(down);
         LPARAM flags = MAKELPARAM(1, repeat ? KF_REPEAT : 0);
         c->Perform(WM_KEYDOWN, key, flags);
         std::string typed = KeyCharacters(key, static_cast<int>(k->modifiers().toInt()),
