@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,8 +42,65 @@ constexpr int BusyPollMicroseconds = 1000;
 // statements it runs.
 thread_local std::chrono::steady_clock::time_point callDeadline;
 
-int WaitWhileBusy(void*, int) {
+// How long a writer that has just saved waits, at most, for another writer
+// that waits for its turn to take the store.
+constexpr int GiveWayPolls = 10;
+
+// Writers take turns. The store's locks are polled, not queued on: a writer
+// that saves in a loop on a connection it keeps takes the store again a few
+// microseconds after each save, long before a waiting writer's next poll,
+// and would keep it from the store until its wait runs out. So a writer kept
+// waiting says so with a shared lock on the store's turn file (flock, which
+// SQLite's own locks on the store do not meet), and a writer that has just
+// saved gives way while anyone holds one.
+class Turns {
+public:
+    explicit Turns(const std::string& store) : path_(store + "-turn") {}
+    ~Turns() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Turns(const Turns&) = delete;
+    Turns& operator=(const Turns&) = delete;
+
+    // Between these two a write waits for the store, and says so while it does.
+    void BeginWait() { beginning_ = true; }
+    void EndWait() {
+        beginning_ = false;
+        if (waiting_) flock(fd_, LOCK_UN);
+        waiting_ = false;
+    }
+
+    // From the busy handler: the store is locked by another connection.
+    void Busy() {
+        if (!beginning_ || waiting_) return;
+        if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // A writer checking for waiters holds it alone for a moment: the next poll says so again.
+        waiting_ = fd_ >= 0 && flock(fd_, LOCK_SH | LOCK_NB) == 0;
+    }
+
+    // After a save. Without the file nobody has ever waited.
+    void GiveWay() {
+        if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0) return;
+        for (int poll = 0; poll < GiveWayPolls; ++poll) {
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                flock(fd_, LOCK_UN);
+                return;
+            }
+            usleep(BusyPollMicroseconds);
+        }
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool beginning_ = false;
+    bool waiting_ = false;
+};
+
+int WaitWhileBusy(void* turns, int) {
     if (std::chrono::steady_clock::now() >= callDeadline) return 0;
+    static_cast<Turns*>(turns)->Busy();
     usleep(BusyPollMicroseconds);
     return 1;
 }
@@ -274,7 +332,8 @@ public:
         // Without SQLITE_OPEN_CREATE: the file made above is the only way a store comes to be.
         int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
         if (result != SQLITE_OK) return ResultOf(result);
-        sqlite3_busy_handler(db_, WaitWhileBusy, nullptr);
+        turns_ = std::make_unique<Turns>(path);
+        sqlite3_busy_handler(db_, WaitWhileBusy, turns_.get());
         path_ = path;
         device_ = status.st_dev;
         inode_ = status.st_ino;
@@ -291,9 +350,11 @@ public:
     }
 
     sqlite3* Db() const { return db_; }
+    Turns& WriterTurns() const { return *turns_; }
 
 private:
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Turns> turns_;
     pid_t process_ = getpid();
     std::string path_;
     dev_t device_ = 0;
@@ -326,6 +387,7 @@ public:
     }
 
     sqlite3* Db() const { return store_->Db(); }
+    Turns& WriterTurns() const { return store_->WriterTurns(); }
 
 private:
     Connection* connection_;
@@ -385,13 +447,17 @@ LONG WriteStore(const std::string& path, Connection* connection, Write write) {
     CallStore store(connection);
     LONG result = store.Open(path, true);
     if (result != ERROR_SUCCESS) return result;
+    Turns& turns = store.WriterTurns();
+    turns.BeginWait();
     Transaction transaction(store.Db(), "BEGIN IMMEDIATE");
+    turns.EndWait();
     if (transaction.Result() != ERROR_SUCCESS) return transaction.Result();
     bool empty = false;
     result = ReadSchema(store.Db(), &empty);
     if (result == ERROR_SUCCESS && empty) result = CreateSchema(store.Db());
     if (result == ERROR_SUCCESS) result = write(store.Db());
     if (result == ERROR_SUCCESS) result = transaction.Commit();
+    if (result == ERROR_SUCCESS) turns.GiveWay();
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -978,6 +979,50 @@ TEST_F(RegistryConcurrency, AStoreThatAnotherProgramKeepsLockedFailsTheCallsUnti
 
 constexpr int valuesPerWriter = 100;
 
+// A disk whose every sync takes a few milliseconds, as a busy machine's
+// does: a writer that saves in a loop then holds the store for longer than
+// another writer waits, unless they take turns. SQLite's own files are
+// opened as before, with their sync slowed down.
+class SlowSyncDisk {
+public:
+    SlowSyncDisk() {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "zelmo-slow-sync";
+        vfs_.xOpen = Open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SlowSyncDisk() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+    }
+    SlowSyncDisk(const SlowSyncDisk&) = delete;
+    SlowSyncDisk& operator=(const SlowSyncDisk&) = delete;
+
+private:
+    static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        int result = base_->xOpen(base_, name, file, flags, outFlags);
+        if (result != SQLITE_OK || !file->pMethods) return result;
+        // The store's files share one table of methods; others are left as they are.
+        if (!original_) {
+            original_ = file->pMethods;
+            methods_ = *original_;
+            methods_.xSync = Sync;
+        }
+        if (file->pMethods == original_) file->pMethods = &methods_;
+        return result;
+    }
+    static int Sync(sqlite3_file* file, int flags) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        return original_->xSync(file, flags);
+    }
+
+    static inline sqlite3_vfs* base_ = nullptr;
+    static inline sqlite3_io_methods methods_{};
+    static inline const sqlite3_io_methods* original_ = nullptr;
+    sqlite3_vfs vfs_{};
+};
+
 // Creates the shared key and stores valuesPerWriter values, each in a write
 // of its own. Returns the key's disposition, or 0 when anything failed.
 int WriteMany(int writer) {
@@ -1036,6 +1081,7 @@ struct WritersCase {
 };
 
 TEST_F(RegistryConcurrency, TwoWritersAtOnceLoseNothing) {
+    SlowSyncDisk disk;
     const WritersCase cases[] = {{"processes", RunInProcesses}, {"threads", RunInThreads}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
