@@ -33,8 +33,8 @@ constexpr int SchemaVersion = 1;
 // store another process keeps locked does not freeze the interface: the
 // caller falls back as it does for any failure.
 constexpr std::chrono::milliseconds BusyWait{300};
-// Short, so that a writer waiting behind another one that saves in a loop
-// finds one of the gaps between its saves.
+// Short, so that a writer that gives way to a waiting one (see Turns) waits
+// only a moment for it to take the store.
 constexpr int BusyPollMicroseconds = 1000;
 
 // The end of the wait for other processes' locks, for the call in progress
@@ -73,14 +73,14 @@ public:
     // From the busy handler: the store is locked by another connection.
     void Busy() {
         if (!beginning_ || waiting_) return;
-        if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         // A writer checking for waiters holds it alone for a moment: the next poll says so again.
         waiting_ = fd_ >= 0 && flock(fd_, LOCK_SH | LOCK_NB) == 0;
     }
 
     // After a save. Without the file nobody has ever waited.
     void GiveWay() {
-        if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         if (fd_ < 0) return;
         for (int poll = 0; poll < GiveWayPolls; ++poll) {
             if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
