@@ -25,20 +25,11 @@ outputs=(OnKeyDown OnKeyUp OnKeyPress OnMouseWheel OnMouseEnter OnMouseLeave OnM
 } >"$work/keys.toml"
 down=1 up=2 press=3 wheel=4 enter=5 leave=6 move=7
 
-# launch LABEL X Y: starts the program with the pointer at X,Y and a settings
-# store of its own; sets pid, main (mx my, its place), debug (dx dy) once the
-# debug window shows all rows.
+# launch LABEL X Y: starts the program with the pointer at X,Y, as
+# run_program does.
 launch() {
-  export ZELMO_REGISTRY="$work/$1.sqlite3"
   xdotool mousemove "$2" "$3"
-  "$tool" run "$work/keys.toml" &
-  pid=$!
-  main=$(wait_window Keys)
-  debug=$(wait_window Debug)
-  read -r mx my _ _ < <(geometry "$main")
-  xdotool windowsize "$debug" 300 200
-  eventually debug_widened || fail "$1: the debug window did not widen"
-  read -r dx dy _ _ < <(geometry "$debug")
+  run_program "$1" Keys "$tool" run "$work/keys.toml"
 }
 
 # copied ROW: the value of the debug window's row, as its " C " button copies it.

@@ -13,10 +13,16 @@ away() { xdotool mousemove $((sw - 5)) $((sh - 5)); }
 # dy, its place) once the debug window has been widened to 300 by 200: it
 # opens narrow when no place is stored.
 start_program() {
+  away
+  run_program "$@"
+}
+
+# run_program LABEL TITLE COMMAND...: start_program with the pointer left
+# where it is.
+run_program() {
   local label=$1 title=$2
   shift 2
   export ZELMO_REGISTRY="$work/$label.sqlite3"
-  away
   "$@" &
   pid=$!
   main=$(wait_window "$title")
