@@ -12,8 +12,23 @@ namespace {
 
 using DebugRegistration = TraceTest;
 using DebugTrace = TraceTest;
-using DebugLog = TraceTest;
 using DebugPause = TraceTest;
+
+// A debug element whose first log keeps logSize lines of its data, traced
+// with the numbers 1 to traces.
+class DebugLog : public TraceTest {
+protected:
+    TZEDebug* TracedNumbers(std::int32_t logSize, int traces) {
+        TZEDebug* debug = MakeDebug("WEPoint", "", "", logSize);
+        debug->LogFormat = "%data";
+        for (int i = 1; i <= traces; ++i) {
+            TData value;
+            SetInteger(value, i);
+            debug->Trace(value, 0);
+        }
+        return debug;
+    }
+};
 
 std::vector<std::string> Lines(const TTraceLog* log) {
     std::vector<std::string> lines;
@@ -194,13 +209,7 @@ TEST_F(DebugLog, KeepsTheNewestLinesUpToItsSize) {
         {3, 3, {"1", "2", "3"}},
     };
     for (const Case& c : cases) {
-        TZEDebug* debug = MakeDebug("WEPoint", "", "", c.logSize);
-        debug->LogFormat = "%data";
-        for (int i = 1; i <= c.traces; ++i) {
-            TData value;
-            SetInteger(value, i);
-            debug->Trace(value, 0);
-        }
+        TZEDebug* debug = TracedNumbers(c.logSize, c.traces);
         EXPECT_EQ(Lines(debug->Log1.get()), c.lines) << "size " << c.logSize << ", traces " << c.traces;
         elements.clear();
         delete DebugWindow.DebugForm;
@@ -215,13 +224,7 @@ TEST_F(DebugLog, KeepsTheNewestLinesInOrderAtAnySize) {
     };
     for (const Case& c :
          {Case{1000, 999}, Case{1000, 1000}, Case{1000, 1001}, Case{1000, 3500}, Case{100000, 100001}}) {
-        TZEDebug* debug = MakeDebug("WEPoint", "", "", c.logSize);
-        debug->LogFormat = "%data";
-        for (int i = 1; i <= c.traces; ++i) {
-            TData value;
-            SetInteger(value, i);
-            debug->Trace(value, 0);
-        }
+        TZEDebug* debug = TracedNumbers(c.logSize, c.traces);
         std::vector<std::string> expected;
         for (int i = std::max(1, c.traces - c.logSize + 1); i <= c.traces; ++i) expected.push_back(std::to_string(i));
         EXPECT_TRUE(Lines(debug->Log1.get()) == expected) << "size " << c.logSize << ", traces " << c.traces;
