@@ -77,6 +77,14 @@ TEnds EndsOf(const std::string& title) {
     return ends;
 }
 
+// The titles of a picture's edges, in sorted order.
+std::vector<std::string> SortedEdgeTitles(const TSvgPicture& drawn) {
+    std::vector<std::string> titles;
+    for (const TSvgGroup& edge : drawn.Edges) titles.push_back(edge.Title);
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+
 // Property lines of a box, and nothing else of its texts.
 std::vector<std::string> ValueLines(const TSvgGroup& node) {
     std::vector<std::string> lines;
@@ -374,9 +382,7 @@ TEST_F(OddSchemaPicture, ShowsOnlyThePortsThatLinksUse) {
 }
 
 TEST_F(OddSchemaPicture, DrawsALinkOfAnElementToItself) {
-    std::vector<std::string> titles;
-    for (const TSvgGroup& edge : drawn.Edges) titles.push_back(edge.Title);
-    std::sort(titles.begin(), titles.end());
+    std::vector<std::string> titles = SortedEdgeTitles(drawn);
     EXPECT_EQ(titles, (std::vector<std::string>{"Loop:Point->Loop:X", "Steps:OnEvent[0]->First:Draw",
                                                 "Steps:OnEvent[2]->Third:Draw"}));
     ASSERT_EQ(drawn.Edges.size(), 3u);
@@ -420,9 +426,7 @@ TEST(DrawPorts, KeepALinkFieldAndAHandlerOfOneNameApart) {
     ASSERT_EQ(ErrorList(result), "");
     TSvgPicture drawn = ReadSvg(DrawSchema(result.Schema, TPictureFormat::Svg).Data);
     ASSERT_EQ(drawn.Error, "");
-    std::vector<std::string> titles;
-    for (const TSvgGroup& edge : drawn.Edges) titles.push_back(edge.Title);
-    std::sort(titles.begin(), titles.end());
+    std::vector<std::string> titles = SortedEdgeTitles(drawn);
     // The handler's port carries a mark; both show the name alone.
     EXPECT_EQ(titles, (std::vector<std::string>{"A:Value'->B:Value", "B:Value'->A:Value"}));
     for (const char* name : {"A", "B"}) {
@@ -457,9 +461,7 @@ TEST(DrawDot, QuotesNamesThatAreWordsOfTheDotLanguage) {
     EXPECT_EQ(agnnodes(g), 5);
     agclose(g);
     TSvgPicture drawn = ReadSvg(DrawSchema(result.Schema, TPictureFormat::Svg).Data);
-    std::vector<std::string> titles;
-    for (const TSvgGroup& edge : drawn.Edges) titles.push_back(edge.Title);
-    std::sort(titles.begin(), titles.end());
+    std::vector<std::string> titles = SortedEdgeTitles(drawn);
     EXPECT_EQ(titles, (std::vector<std::string>{"graph:Point->subgraph:X", "node:OnEvent[0]->edge:Fire"}));
 }
 
