@@ -1,6 +1,5 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QMouseEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,11 +91,7 @@ public:
             // A user's click only: a message sent to a window activates nothing.
             auto* widget = e->spontaneous() ? qobject_cast<QWidget*>(watched) : nullptr;
             auto* window = widget ? dynamic_cast<Widget*>(widget->window()) : nullptr;
-            if (window && !window->isActiveWindow()) {
-                window->raise();
-                window->activateWindow();
-                RaiseTopmostWindows();
-            }
+            if (window && !window->isActiveWindow()) ActivateWidget(window);
             break;
         }
         case QEvent::Show: {
