@@ -275,8 +275,7 @@ void TControl::Dispatch(TMessage& message) {
     int x = SignedLow(message.LParam), y = SignedHigh(message.LParam);
     // Only the mouse messages carry keys; asking for Alt is a round trip to
     // the window system, which every other message would pay for nothing.
-    bool mouse = message.Msg >= WM_MOUSEMOVE && message.Msg <= WM_MBUTTONDBLCLK;
-    TShiftState shift = mouse ? KeysToShiftState(message.WParam) : 0;
+    TShiftState shift = IsMouseMessage(message.Msg) ? KeysToShiftState(message.WParam) : 0;
     switch (message.Msg) {
     case WM_LBUTTONDOWN:
         clicked_ = ClickEvents;
@@ -656,7 +655,7 @@ void TWinControl::KeyPress(char& key) {
 
 // ---- TGraphicControl and TCustomControl --------------------------------------------
 
-TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(this) {}
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
 
 TGraphicControl::~TGraphicControl() {
     if (captureControl == this) captureControl = nullptr;
@@ -676,7 +675,7 @@ void TGraphicControl::Dispatch(TMessage& message) {
     TControl::Dispatch(message);
 }
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(this) {}
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
 
 void TCustomControl::PaintWindow(HDC dc) {
     TCanvasLoan loan(canvas_, dc);

@@ -79,19 +79,10 @@ struct TSizeConstraints {
     int MaxHeight = 0, MaxWidth = 0, MinHeight = 0, MinWidth = 0;
 };
 
-class TControl;
-
 // A canvas that draws on its control: the control's paint message lends it
 // the message's device context for the whole paint handler, clipped to the
 // control. Outside a paint it has none.
-class TControlCanvas : public TCanvas {
-public:
-    explicit TControlCanvas(TControl* control) : control_(control) {}
-    TControl* Control() const { return control_; }
-
-private:
-    TControl* control_;
-};
+class TControlCanvas : public TCanvas {};
 
 class TControl : public TComponent {
 public:

@@ -96,7 +96,7 @@ public:
     virtual ~TCanvas() = default;
     // Set while somebody lends the canvas a device context.
     HDC Handle = 0;
-    virtual HDC GetHandle() { return Handle; }
+    HDC GetHandle() { return Handle; }
     TBrush Brush;
     // Fills the rectangle with the brush colour.
     void FillRect(const RECT& rect);

@@ -86,8 +86,10 @@ void TdnSplitter::Follow() {
     SetAlign(side ? control->Align() : alNone);
     SetVisible(side && control->Visible());
     ApplySnap();
-    SetCursor(hot_ ? ButtonCursor : CanDrag() ? (Vertical() ? crHSplit : crVSplit) : crDefault);
+    SetCursor(BarCursor());
 }
+
+TCursor TdnSplitter::BarCursor() const { return hot_ ? ButtonCursor : CanDrag() ? DragCursor() : crDefault; }
 
 void TdnSplitter::ApplySnap() {
     if (alignControl_) alignControl_->SetCollapsed(snapped_ && HasSide());
@@ -160,7 +162,7 @@ void TdnSplitter::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     startY_ = y;
     // The bar's cursor stays while the pointer runs ahead of a bar held at
     // its limit.
-    if (Screen) Screen->SetCursor(Vertical() ? crHSplit : crVSplit);
+    if (Screen) Screen->SetCursor(DragCursor());
 }
 
 void TdnSplitter::MouseMove(TShiftState shift, int x, int y) {
@@ -184,7 +186,7 @@ void TdnSplitter::MouseMove(TShiftState shift, int x, int y) {
         hot_ = over;
         Invalidate();
     }
-    SetCursor(over ? ButtonCursor : CanDrag() ? (Vertical() ? crHSplit : crVSplit) : crDefault);
+    SetCursor(BarCursor());
 }
 
 void TdnSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {

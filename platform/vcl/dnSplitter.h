@@ -76,6 +76,9 @@ protected:
 private:
     bool HasSide() const;
     bool Vertical() const { return Align() == alLeft || Align() == alRight; }
+    TCursor DragCursor() const { return Vertical() ? crHSplit : crVSplit; }
+    // The cursor over the bar: the button's own while the pointer is on the button.
+    TCursor BarCursor() const;
     bool CanDrag() const;
     bool OverButton(int x, int y) const;
     void Follow();
