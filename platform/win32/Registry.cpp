@@ -210,6 +210,7 @@ public:
     LONG Result() const { return ResultOf(status_); }
 
     sqlite3_int64 Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    const char* Text(int column) const { return reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)); }
     std::vector<BYTE> Blob(int column) const {
         auto bytes = static_cast<const BYTE*>(sqlite3_column_blob(stmt_, column));
         int size = sqlite3_column_bytes(stmt_, column);
@@ -278,18 +279,10 @@ std::map<std::string, Checked> checkedStores;
 // integrity_check, not quick_check: only it compares the indexes, through
 // which every value is found, with the rows. A store is a few pages.
 LONG CheckIntegrity(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    int result = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &stmt, nullptr);
-    if (result == SQLITE_OK) result = sqlite3_step(stmt);
-    LONG checked = ERROR_SUCCESS;
-    if (result == SQLITE_ROW) {
-        auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        if (!text || std::strcmp(text, "ok") != 0) checked = ERROR_BADDB;
-    } else {
-        checked = ResultOf(result);
-    }
-    sqlite3_finalize(stmt);
-    return checked;
+    Statement check(db, "PRAGMA integrity_check(1)");
+    if (check.Step() != SQLITE_ROW) return check.Result();
+    const char* text = check.Text(0);
+    return text && std::strcmp(text, "ok") == 0 ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
 LONG CheckStore(const std::string& path, const struct stat& status, sqlite3* db) {
