@@ -1,5 +1,7 @@
 #include "elements/ElementClass.h"
 
+#include <cstdio>
+
 #include "platform/vcl/Graphics.h"
 
 namespace {
@@ -64,4 +66,11 @@ const char* ColorNameOf(std::int64_t value) {
     for (const TColorName& c : ColorNames)
         if (static_cast<std::uint32_t>(c.Value) == value) return c.Name;
     return nullptr;
+}
+
+std::string ColorText(std::int64_t value) {
+    if (const char* name = ColorNameOf(value)) return name;
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+    return text;
 }

@@ -110,6 +110,9 @@ struct TColorName {
 extern const std::vector<TColorName> ColorNames;
 // The first name with that value, or null.
 const char* ColorNameOf(std::int64_t value);
+// The colour as schemas and generated code write it: its name, else its
+// eight hexadecimal digits.
+std::string ColorText(std::int64_t value);
 
 namespace element_class_detail {
 

@@ -44,13 +44,6 @@ std::string ShownText(const AnsiString& text) {
     return cut ? out + "\u2026" : out;
 }
 
-std::string ColorText(std::int64_t value) {
-    if (const char* name = ColorNameOf(value)) return name;
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-    return text;
-}
-
 std::string FontText(const TFontRec& f) {
     std::string out = ShownText(f.Name) + ", " + std::to_string(f.Size) + " pt";
     static const char* const styles[] = {"bold", "italic", "underline", "strike-out"};
@@ -107,9 +100,7 @@ std::string FieldPortId(const TLinkFieldInfo& field, std::uint16_t index) {
 // A class may name a link field and a handler alike; the handler's port
 // then gets a mark, as Graphviz finds ports by name.
 std::string HandlerPortId(const TElementClass& c, const THandlerInfo& handler) {
-    for (const TLinkFieldInfo& f : c.LinkFields)
-        if (std::string_view(f.Name) == handler.Name) return std::string(handler.Name) + "'";
-    return handler.Name;
+    return c.FindLinkField(handler.Name) ? std::string(handler.Name) + "'" : handler.Name;
 }
 
 std::string PortCell(const TPort* port, std::size_t rows, const char* align) {
@@ -274,8 +265,8 @@ Agraph_t* BuildGraph(const TSchema& schema) {
         const TSchemaElement& form = elements.front();
         Agraph_t* window = agsubg(g, Chars("cluster_" + form.Name), 1);
         std::string caption;
-        for (std::size_t i = 0; i < form.Class->Properties.size(); ++i)
-            if (std::string_view(form.Class->Properties[i].Name) == "Caption") caption = ShownText(form.Values[i].Str);
+        if (const TPropertyInfo* p = form.Class->FindProperty("Caption"))
+            caption = ShownText(form.Values[p - form.Class->Properties.data()].Str);
         Set(window, "label", caption.empty() ? "window" : "window \u201C" + caption + "\u201D");
         Set(window, "labeljust", "l");
         Set(window, "fontsize", "11");

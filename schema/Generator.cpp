@@ -31,22 +31,17 @@ std::string StringLiteral(std::string_view bytes) {
     return out + "\"";
 }
 
-std::string ColorLiteral(std::int64_t value) {
-    if (const char* name = ColorNameOf(value)) return name;
-    return Hex(static_cast<std::uint32_t>(value), 8);
-}
-
 std::string ValueLiteral(TPropType type, const TPropValue& value) {
     switch (type) {
     case TPropType::Integer:
     case TPropType::Byte: return std::to_string(value.Int);
     case TPropType::Boolean: return value.Int ? "true" : "false";
     case TPropType::String: return StringLiteral(value.Str.view());
-    case TPropType::Color: return ColorLiteral(value.Int);
+    case TPropType::Color: return ColorText(value.Int);
     case TPropType::Font: {
         const TFontRec& f = value.Font;
         return "FontRec(" + StringLiteral(f.Name.view()) + ", " + std::to_string(f.Size) + ", " +
-               std::to_string(f.Style) + ", " + ColorLiteral(f.Color) + ", " + std::to_string(f.CharSet) + ")";
+               std::to_string(f.Style) + ", " + ColorText(f.Color) + ", " + std::to_string(f.CharSet) + ")";
     }
     case TPropType::Icon:
         return value.Str.IsEmpty() ? "0" : "LoadIcon(HInstance, " + StringLiteral(value.Str.view()) + ")";
