@@ -46,12 +46,7 @@ void OpenTraceLines() {
 
 // Text of the program's code page as the inside of a JSON string.
 void AppendJsonText(std::string& out, const AnsiString& text) {
-    std::string_view bytes = text.view();
-    // Plain ASCII is the same in UTF-8: most texts need no converter.
-    bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    std::string converted;
-    if (!ascii) bytes = converted = CodePageToUtf8(bytes, AnsiCodePage);
-    for (unsigned char c : bytes) {
+    for (unsigned char c : CodePageToUtf8(text.view(), AnsiCodePage)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);

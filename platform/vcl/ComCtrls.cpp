@@ -393,13 +393,7 @@ void TTabControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 
 namespace {
 
-// Tool bars and lists change their texts often (a trace updates cells on
-// every value), and ASCII needs no decoding.
-std::string Utf8(const AnsiString& text) {
-    for (char c : text.view())
-        if (static_cast<unsigned char>(c) >= 0x80) return CodePageToUtf8(text.view(), AnsiCodePage);
-    return text.str();
-}
+std::string Utf8(const AnsiString& text) { return CodePageToUtf8(text.view(), AnsiCodePage); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -56,6 +57,11 @@ std::string Convert(iconv_t cd, std::string_view bytes, const char* replacement,
 }  // namespace
 
 std::string CodePageToUtf8(std::string_view bytes, int codePage) {
+    // Every code page a program of ours names keeps ASCII as it is, and most
+    // texts are ASCII: they need no converter (texts of the debug window's
+    // list change on every trace).
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(bytes);
     std::string name = "CP" + std::to_string(codePage);
     iconv_t cd = iconv_open("UTF-8", name.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) return Latin1ToUtf8(bytes);
