@@ -15,7 +15,7 @@
 #include <bitset>
 #include <cstdlib>
 
-#if QT_CONFIG(xcb) && ZELMO_X11_KEYMAP
+#if QT_CONFIG(xcb) && ZELMO_XCB
 #include <xcb/xcb.h>
 #endif
 #if QT_CONFIG(xcb) && ZELMO_X11_KEY_REPEAT
@@ -191,10 +191,9 @@ bool InRow(std::uint32_t code, int first, int count) {
 // server's keyboard map, asked afresh each time: tools that type change the
 // map as they go. 0 when the toolkit does not run on X.
 std::uint32_t UnshiftedKeysym(std::uint32_t keycode) {
-#if QT_CONFIG(xcb) && ZELMO_X11_KEYMAP
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection() || keycode < 8 || keycode > 255) return 0;
-    xcb_connection_t* connection = x11->connection();
+#if QT_CONFIG(xcb) && ZELMO_XCB
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || keycode < 8 || keycode > 255) return 0;
     xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
         connection, xcb_get_keyboard_mapping(connection, static_cast<xcb_keycode_t>(keycode), 1), nullptr);
     if (!mapping) return 0;
@@ -229,9 +228,8 @@ void UseDetectableKeyRepeat() {
     // and the toolkit tells them from a real release only if the press has
     // already been read when it handles the release: on a busy machine a
     // held key then seems let go. Asked for, the server repeats presses only.
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = X11Connection();
+    if (!connection) return;
     const std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     // Nothing waits for the answer: the server handles the request before
     // any key event it sends later, and a server without the flag repeats

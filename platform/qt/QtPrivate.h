@@ -14,6 +14,7 @@
 #include "platform/win32/Windows.h"
 
 class TWinControl;
+struct xcb_connection_t;
 
 // The toolkit window of a windowed control (qtbackend::Widget): it turns
 // toolkit events into messages for its control and paints through the
@@ -38,6 +39,8 @@ void SendCommand(Widget* widget, WORD id);
 // manager keeps a window above for the state it carries; on a bare display
 // nobody does, so this runs whenever another window is shown or raised.
 void RaiseTopmostWindows();
+// The toolkit's connection to the X server; null where it does not run on X.
+xcb_connection_t* X11Connection();
 // Sets the window's X state property to the topmost state where no window
 // manager runs to do it (nothing elsewhere).
 void ShowTopmostState(QWidget* window, bool topmost);
