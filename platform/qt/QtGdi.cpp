@@ -92,25 +92,6 @@ HandleTable<GdiObject>& GdiObjects() {
 }
 constexpr HGDIOBJ ObjectBase = 0x40000000;
 
-// Every device context, so that an object deleted while one of them holds
-// it can wait for its last one.
-std::vector<HDC>& LiveDCs() {
-    static std::vector<HDC> dcs;
-    return dcs;
-}
-
-HDC AddDC(DeviceContext context) {
-    HDC dc = DeviceContexts().Add(std::move(context));
-    LiveDCs().push_back(dc);
-    return dc;
-}
-
-void RemoveDC(HDC dc) {
-    DeviceContexts().Remove(dc);
-    auto& dcs = LiveDCs();
-    dcs.erase(std::remove(dcs.begin(), dcs.end(), dc), dcs.end());
-}
-
 // Pens and brushes deleted while selected: as on Windows they draw on until
 // no device context holds them (a saved state counts), then go.
 std::vector<HGDIOBJ>& DoomedObjects() {
@@ -122,15 +103,14 @@ bool Holds(const Selection& selection, HGDIOBJ object) {
     return selection.pen == object || selection.brush == object || selection.font == object;
 }
 
+// Whether a device context holds the object, selected or in a saved state.
 bool IsHeld(HGDIOBJ object) {
-    for (HDC dc : LiveDCs()) {
-        DeviceContext* context = DeviceContexts().Find(dc);
-        if (!context) continue;
-        if (Holds(context->selection, object)) return true;
-        for (const DeviceContext::Saved& saved : context->saved)
+    return DeviceContexts().Any([&](const DeviceContext& context) {
+        if (Holds(context.selection, object)) return true;
+        for (const DeviceContext::Saved& saved : context.saved)
             if (Holds(saved.selection, object)) return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 void DeleteReleasedObjects();
@@ -335,7 +315,7 @@ int ScreenDpi(int overridden, qreal fromToolkit) {
 }  // namespace
 
 HDC CreatePainterDC(QPainter* painter, HWND window, int dpiX, int dpiY) {
-    HDC dc = AddDC({painter, window, dpiX, dpiY, false, {}, {}});
+    HDC dc = DeviceContexts().Add({painter, window, dpiX, dpiY, false, {}, {}});
     if (window) PaintingWindows().push_back({window, painter});
     return dc;
 }
@@ -349,7 +329,7 @@ void DestroyDC(HDC dc) {
                                [&](const Painting& p) { return p.window == context->window; });
         if (it != painting.end()) painting.erase(it);
     }
-    RemoveDC(dc);
+    DeviceContexts().Remove(dc);
     DeleteReleasedObjects();
 }
 
@@ -436,7 +416,7 @@ void ShowLayer(HWND window, QImage image) {
 }  // namespace
 
 HDC GetDC(HWND window) {
-    if (window == 0) return AddDC({nullptr, 0, 0, 0, true, {}, {}});
+    if (window == 0) return DeviceContexts().Add({nullptr, 0, 0, 0, true, {}, {}});
     if (!IsWindow(window)) return 0;
     std::shared_ptr<WindowLayer> layer;
     QPainter* painter = nullptr;
@@ -452,14 +432,14 @@ HDC GetDC(HWND window) {
     // A window without a toolkit window, or of no size, draws nothing.
     DeviceContext context{painter, window, 0, 0, true, {}, {}};
     context.layer = std::move(layer);
-    return AddDC(std::move(context));
+    return DeviceContexts().Add(std::move(context));
 }
 
 int ReleaseDC(HWND window, HDC dc) {
     DeviceContext* context = DeviceContexts().Find(dc);
     if (!context || !context->fromGetDC || context->window != window) return 0;
     std::shared_ptr<WindowLayer> layer = std::move(context->layer);
-    RemoveDC(dc);
+    DeviceContexts().Remove(dc);
     DeleteReleasedObjects();
     if (layer && layer->painter.isActive()) {
         layer->painter.end();

@@ -35,6 +35,14 @@ public:
 
     std::size_t Count() const { return slots_.size(); }
 
+    // Whether test is true of any object in the table.
+    template <class Test>
+    bool Any(Test test) const {
+        for (const auto& slot : slots_)
+            if (test(slot.object)) return true;
+        return false;
+    }
+
 private:
     struct Slot {
         std::uint32_t handle;
