@@ -29,18 +29,24 @@ HFONT MakeFont(const TFont& font, HDC dc) {
     return CreateFontIndirectA(&lf);
 }
 
-// The size of one line of text in the font; nothing while there are no
-// fonts (no toolkit application).
-SIZE TextSize(const TFont& font, const AnsiString& text) {
-    SIZE size;
-    TWindowDC dc(0);
-    TGdiObject made(MakeFont(font, dc));
-    if (made) {
-        TGdiSelection useFont(dc, made);
-        GetTextExtentPoint32A(dc, text.c_str(), text.Length(), &size);
+// Sizes of lines of text in one font, measured on the screen with the font
+// made once; nothing while there are no fonts (no toolkit application).
+class TTextMeasure {
+public:
+    explicit TTextMeasure(const TFont& font) : dc_(0), font_(MakeFont(font, dc_)), useFont_(dc_, font_) {}
+    SIZE Size(const AnsiString& text) const {
+        SIZE size{};
+        if (font_) GetTextExtentPoint32A(dc_, text.c_str(), text.Length(), &size);
+        return size;
     }
-    return size;
-}
+
+private:
+    TWindowDC dc_;
+    TGdiObject font_;
+    TGdiSelection useFont_;
+};
+
+SIZE TextSize(const TFont& font, const AnsiString& text) { return TTextMeasure(font).Size(text); }
 
 void DrawText(HDC dc, const TFont& font, int x, int y, const AnsiString& text) {
     TGdiObject made(MakeFont(font, dc));
@@ -270,6 +276,16 @@ namespace {
 constexpr int TabPadding = 6;
 constexpr int TabRaise = 2;
 constexpr int FrameWidth = 2;
+
+int StripHeightOf(const TTextMeasure& measure) {
+    return static_cast<int>(measure.Size("Ag").cy) + 2 * TabPadding + TabRaise;
+}
+
+// The rectangle of a tab among them all; empty for no tab.
+RECT TabRectOf(const std::vector<RECT>& rects, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < rects.size() ? rects[static_cast<std::size_t>(index)]
+                                                                        : RECT{};
+}
 }  // namespace
 
 TTabControl::TTabControl(TComponent* owner) : TCustomControl(owner) {
@@ -322,28 +338,34 @@ void TTabControl::FontChanged() {
     AlignControls();
 }
 
-int TTabControl::StripHeight() const {
-    SIZE text = TextSize(Font, "Ag");
-    return static_cast<int>(text.cy) + 2 * TabPadding + TabRaise;
+int TTabControl::StripHeight() const { return StripHeightOf(TTextMeasure(Font)); }
+
+std::vector<RECT> TTabControl::TabRects() const {
+    TTextMeasure measure(Font);
+    int strip = StripHeightOf(measure);
+    auto clip = [](std::int64_t x) { return static_cast<LONG>(std::min<std::int64_t>(x, INT_MAX)); };
+    std::vector<RECT> rects;
+    std::int64_t left = FrameWidth + TabRaise;
+    for (int i = 0; i < Tabs.Count(); ++i) {
+        std::int64_t right = left + measure.Size(Tabs.Strings(i)).cx + 2 * TabPadding;
+        if (i == tabIndex_)
+            rects.push_back({clip(left - TabRaise), 0, clip(right + TabRaise), strip + 1});
+        else
+            rects.push_back({clip(left), TabRaise, clip(right), strip});
+        left = right;
+    }
+    return rects;
 }
 
-RECT TTabControl::TabRect(int index) const {
-    if (index < 0 || index >= Tabs.Count()) return {};
-    int strip = StripHeight();
-    std::int64_t left = FrameWidth + TabRaise;
-    for (int i = 0; i < index; ++i) left += TextSize(Font, Tabs.Strings(i)).cx + 2 * TabPadding;
-    std::int64_t right = left + TextSize(Font, Tabs.Strings(index)).cx + 2 * TabPadding;
-    auto clip = [](std::int64_t x) { return static_cast<LONG>(std::min<std::int64_t>(x, INT_MAX)); };
-    if (index == tabIndex_) return {clip(left - TabRaise), 0, clip(right + TabRaise), strip + 1};
-    return {clip(left), TabRaise, clip(right), strip};
-}
+RECT TTabControl::TabRect(int index) const { return TabRectOf(TabRects(), index); }
 
 int TTabControl::IndexOfTabAt(int x, int y) const {
     auto inside = [x, y](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    std::vector<RECT> rects = TabRects();
     // The selected tab stands over its neighbours' edges.
-    if (inside(TabRect(tabIndex_))) return tabIndex_;
+    if (inside(TabRectOf(rects, tabIndex_))) return tabIndex_;
     for (int i = 0; i < Tabs.Count(); ++i)
-        if (i != tabIndex_ && inside(TabRect(i))) return i;
+        if (i != tabIndex_ && inside(rects[static_cast<std::size_t>(i)])) return i;
     return -1;
 }
 
@@ -364,8 +386,9 @@ void TTabControl::Paint() {
     Fill(dc, {frame.left, frame.top, frame.left + 1, frame.bottom}, EdgeLight);
     Fill(dc, {frame.right - 1, frame.top, frame.right, frame.bottom}, EdgeDark);
     Fill(dc, {frame.left, frame.bottom - 1, frame.right, frame.bottom}, EdgeDark);
+    std::vector<RECT> rects = TabRects();
     auto drawTab = [&](int i) {
-        RECT r = TabRect(i);
+        RECT r = TabRectOf(rects, i);
         Fill(dc, r, Color());
         Fill(dc, {r.left, r.top + 1, r.left + 1, r.bottom}, EdgeLight);
         Fill(dc, {r.left + 1, r.top, r.right - 1, r.top + 1}, EdgeLight);

@@ -137,6 +137,8 @@ private:
     void TabsChanged(TObject* sender);
     void ShowTabControl(TControl* control);
     int StripHeight() const;
+    // Every tab's TabRect, the texts measured in one go.
+    std::vector<RECT> TabRects() const;
     int tabIndex_ = -1;
 };
 
