@@ -301,6 +301,10 @@ TTabControl::~TTabControl() {
 
 void TTabControl::SetTabIndex(int index) {
     if (index < -1 || index >= Tabs.Count() || index == tabIndex_) return;
+    ShowTab(index);
+}
+
+void TTabControl::ShowTab(int index) {
     tabIndex_ = index;
     for (int i = 0; i < ControlCount(); ++i) ShowTabControl(Controls(i));
     Invalidate();
@@ -309,9 +313,8 @@ void TTabControl::SetTabIndex(int index) {
 void TTabControl::TabsChanged(TObject*) {
     if (Destroying()) return;
     int count = Tabs.Count();
-    int index = count == 0 ? -1 : std::clamp(tabIndex_, 0, count - 1);
-    tabIndex_ = -2;  // so that the controls are shown afresh
-    SetTabIndex(index);
+    // The controls are shown afresh, also when the index stays.
+    ShowTab(count == 0 ? -1 : std::clamp(tabIndex_, 0, count - 1));
     AlignControls();
 }
 

@@ -135,6 +135,8 @@ protected:
 
 private:
     void TabsChanged(TObject* sender);
+    // Selects the tab and shows the controls of the tabs as it asks.
+    void ShowTab(int index);
     void ShowTabControl(TControl* control);
     int StripHeight() const;
     // Every tab's TabRect, the texts measured in one go.
