@@ -18,9 +18,9 @@
 
 #include <unistd.h>
 
-#include "app/zeSimpleForm_41FA770.h"
 #include "bench/AllocationCounter.h"
 #include "bench/ResultCollector.h"
+#include "bench/TestProgram.h"
 #include "platform/System.h"
 #include "platform/qt/QtPrivate.h"
 
@@ -35,26 +35,19 @@ struct Target {
 
 // The test program itself, as its container builds it, with the window made
 // larger so that the paint box, anchored on every side, has the given size.
-struct ElementScene {
+struct ElementScene : TestProgram {
     ElementScene(int width, int height) : target(width, height) {
-        program = new TClassSimpleForm_41FA770();
         program->MainForm->Form->SetBounds(0, 0, width + 110, height + 100);
-        box = program->PaintBoxVCL_2;
         dc = qtbackend::CreatePainterDC(&target.painter);
         box->PaintBox->Canvas()->Handle = dc;
     }
     ~ElementScene() {
         box->PaintBox->Canvas()->Handle = 0;
         qtbackend::DestroyDC(dc);
-        delete program;
-        delete DebugWindow.DebugForm;  // the next run opens a fresh one
-        zeSimpleForm_Startup();        // and gets a main form again
     }
     void Repaint() { box->PaintHandler(box->PaintBox); }
 
     Target target;
-    TClassSimpleForm_41FA770* program;
-    TZEPaintBoxVCL* box;
     HDC dc;
 };
 

@@ -14,9 +14,9 @@
 #include <map>
 #include <string>
 
-#include "app/zeSimpleForm_41FA770.h"
 #include "bench/AllocationCounter.h"
 #include "bench/ResultCollector.h"
+#include "bench/TestProgram.h"
 #include "platform/System.h"
 #include "platform/qt/QtPrivate.h"
 
@@ -28,21 +28,10 @@ struct Target {
     QPainter painter{&image};
 };
 
-// The test program as its container builds it, its paint box's redraw
-// output disconnected, so that the paint box's own work is what is timed.
-struct Program {
-    Program() {
-        program = new TClassSimpleForm_41FA770();
-        box = program->PaintBoxVCL_2;
-        box->OnRedraw = TPointLink{};
-    }
-    ~Program() {
-        delete program;
-        delete DebugWindow.DebugForm;  // the next run opens a fresh one
-        zeSimpleForm_Startup();        // and gets a main form again
-    }
-    TClassSimpleForm_41FA770* program;
-    TZEPaintBoxVCL* box;
+// The test program, its paint box's redraw output disconnected, so that
+// the paint box's own work is what is timed.
+struct Program : TestProgram {
+    Program() { box->OnRedraw = TPointLink{}; }
 };
 
 using Clock = std::chrono::steady_clock;
