@@ -91,11 +91,12 @@ private:
     std::map<std::string, std::map<std::string, double>> counterAggregates_;
 };
 
-// The program's arguments with --benchmark_repetitions=N added unless the
-// caller gave a repetition count: a summary's median needs repetitions.
-// Pass the result's size and data to benchmark::Initialize; the strings
-// live as long as argv and the static text.
-inline std::vector<char*> WithRepetitions(int argc, char** argv, const char* defaultRepetitions) {
+// Hands the program's arguments to the benchmark library, with
+// --benchmark_repetitions=N added unless the caller gave a repetition count:
+// a summary's median needs repetitions. Returns the arguments the library
+// did not take, the program's name first; the strings live as long as argv
+// and the static text.
+inline std::vector<char*> InitializeBenchmarks(int argc, char** argv, const char* defaultRepetitions) {
     static std::string option;
     std::vector<char*> args(argv, argv + argc);
     bool given = std::any_of(args.begin(), args.end(),
@@ -104,6 +105,9 @@ inline std::vector<char*> WithRepetitions(int argc, char** argv, const char* def
         option = std::string("--benchmark_repetitions=") + defaultRepetitions;
         args.insert(args.begin() + std::min<std::ptrdiff_t>(1, argc), option.data());
     }
+    int count = static_cast<int>(args.size());
     args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    args.resize(static_cast<std::size_t>(count));
     return args;
 }

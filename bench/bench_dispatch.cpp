@@ -368,10 +368,8 @@ void PrintSummary(const ResultCollector& results) {
 
 int main(int argc, char** argv) {
     EnableDispatch();
-    std::vector<char*> args = WithRepetitions(argc, argv, "5");
-    int count = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    std::vector<char*> rest = InitializeBenchmarks(argc, argv, "5");
+    if (benchmark::ReportUnrecognizedArguments(static_cast<int>(rest.size()), rest.data())) return 1;
     ResultCollector results;
     benchmark::RunSpecifiedBenchmarks(&results);
     benchmark::Shutdown();

@@ -149,9 +149,7 @@ int main(int argc, char** argv) {
     PlatformStartup(1, argv);
     WinVCL_Startup();
     zeSimpleForm_Startup();
-    std::vector<char*> args = WithRepetitions(argc, argv, "3");
-    int count = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
+    InitializeBenchmarks(argc, argv, "3");
     ResultCollector results;
     benchmark::RunSpecifiedBenchmarks(&results);
     // The cases' names as the library reports them: sizes, then the minimum time.

@@ -383,9 +383,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_LoadPosition", BM_LoadPosition)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_SavePosition", BM_SavePosition)->Unit(benchmark::kMicrosecond);
     }
-    std::vector<char*> options = WithRepetitions(count, args, "3");
-    int optionCount = static_cast<int>(options.size()) - 1;
-    benchmark::Initialize(&optionCount, options.data());
+    InitializeBenchmarks(count, args, "3");
     ResultCollector results;
     benchmark::RunSpecifiedBenchmarks(&results);
     benchmark::Shutdown();
