@@ -1,10 +1,12 @@
 // zelmo-schema: checks a schema file, runs it, writes its container unit, or
 // draws it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -77,22 +79,34 @@ std::string DepfilePath(const std::string& path) {
     return out;
 }
 
-int Generate(const std::vector<std::string>& args) {
-    std::string file, dir = ".", depfile;
+struct TOption {
+    const char* name;
+    std::string* value;
+};
+
+// Reads a command's arguments: one schema file ("-" is one too) and the
+// options given, each with a value. 0, or the exit code of bad usage, said.
+int ReadFileArguments(const std::vector<std::string>& args, const std::string& command,
+                      std::initializer_list<TOption> options, std::string& file) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" || args[i] == "--depfile") {
+        auto option = std::find_if(options.begin(), options.end(), [&](const TOption& o) { return args[i] == o.name; });
+        if (option != options.end()) {
             if (i + 1 == args.size()) return BadUsage(args[i] + " needs a value");
-            std::string& option = args[i] == "-o" ? dir : depfile;
-            option = args[++i];
+            *option->value = args[++i];
         } else if (args[i].starts_with("-") && args[i] != "-") {
             return BadUsage("unknown option " + args[i]);
         } else if (file.empty()) {
             file = args[i];
         } else {
-            return BadUsage("generate takes one schema file");
+            return BadUsage(command + " takes one schema file");
         }
     }
-    if (file.empty()) return BadUsage("generate needs a schema file");
+    return file.empty() ? BadUsage(command + " needs a schema file") : 0;
+}
+
+int Generate(const std::vector<std::string>& args) {
+    std::string file, dir = ".", depfile;
+    if (int bad = ReadFileArguments(args, "generate", {{"-o", &dir}, {"--depfile", &depfile}}, file)) return bad;
     TSchemaResult result;
     if (!Load(file, result)) return 2;
     TGeneratedUnit unit = GenerateUnit(result.Schema);
@@ -113,19 +127,7 @@ int Generate(const std::vector<std::string>& args) {
 
 int Draw(const std::vector<std::string>& args) {
     std::string file, out;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o") {
-            if (i + 1 == args.size()) return BadUsage("-o needs a value");
-            out = args[++i];
-        } else if (args[i].starts_with("-") && args[i] != "-") {
-            return BadUsage("unknown option " + args[i]);
-        } else if (file.empty()) {
-            file = args[i];
-        } else {
-            return BadUsage("draw takes one schema file");
-        }
-    }
-    if (file.empty()) return BadUsage("draw needs a schema file");
+    if (int bad = ReadFileArguments(args, "draw", {{"-o", &out}}, file)) return bad;
     std::optional<TPictureFormat> format = TPictureFormat::Svg;
     if (!out.empty()) format = PictureFormatOf(out);
     if (!format) return BadUsage("cannot tell the format of " + out + ": name it .svg, .png or .dot");
