@@ -116,24 +116,26 @@ void Leave(TWinControl* control) {
     QCoreApplication::sendEvent(WidgetOf(control), &e);
 }
 
-void Wheel(TWinControl* control, int notches, int hold) {
+namespace {
+void SendWheel(TWinControl* control, QPoint angle, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     QWidget* w = WidgetOf(control);
     QPointF local(1, 1);
-    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), HeldButtons(hold), Modifiers(hold),
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), angle, buttons, modifiers, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+void Wheel(TWinControl* control, int notches, int hold) {
+    SendWheel(control, QPoint(0, 120 * notches), HeldButtons(hold), Modifiers(hold));
 }
 
 void Type(TWinControl* control, char key) {
-    QWidget* w = WidgetOf(control);
     int qtKey = key >= 'a' && key <= 'z'   ? Qt::Key_A + (key - 'a')
                 : key >= 'A' && key <= 'Z' ? Qt::Key_A + (key - 'A')
                                            : key;
-    QString text(QChar::fromLatin1(key));
-    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &release);
+    ToolkitKeyEvent typed{qtKey, 0, QString(QChar::fromLatin1(key)).toStdString()};
+    PressKey(control, typed);
+    ReleaseKey(control, typed);
 }
 
 void Focus(TWinControl* control) {
@@ -161,11 +163,7 @@ void PressKey(TWinControl* control, const ToolkitKeyEvent& key) { SendKey(contro
 void ReleaseKey(TWinControl* control, const ToolkitKeyEvent& key) { SendKey(control, QEvent::KeyRelease, key); }
 
 void TurnWheel(TWinControl* control, int angleX, int angleY, int modifiers) {
-    QWidget* w = WidgetOf(control);
-    QPointF local(1, 1);
-    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(angleX, angleY), Qt::NoButton,
-                  Qt::KeyboardModifiers::fromInt(modifiers), Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(w, &e);
+    SendWheel(control, QPoint(angleX, angleY), Qt::NoButton, Qt::KeyboardModifiers::fromInt(modifiers));
 }
 
 void Repaint(TWinControl* control) { WidgetOf(control)->repaint(); }
