@@ -38,14 +38,6 @@ bool ApplicationActive();
 void SetApplicationIcon(HICON icon);
 int ScreenWidth();
 int ScreenHeight();
-// A screen: all of it, and the part that windows may take (without panels
-// and docks), in desktop coordinates.
-struct ScreenArea {
-    int left, top, width, height;
-    int workLeft, workTop, workWidth, workHeight;
-};
-// Every screen, the primary one first; none without the toolkit.
-std::vector<ScreenArea> Screens();
 // Shift, Ctrl and Alt held now, as the class library's shift state bits.
 std::uint16_t KeyboardShiftState();
 

@@ -180,12 +180,32 @@ namespace {
 // the largest size of a window.
 constexpr int SizingFrame = 8;
 
+// A screen: all of it, and the part that windows may take (without panels
+// and docks), in desktop coordinates.
+struct ScreenArea {
+    RECT all, work;
+};
+
+RECT RectOf(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+// Every screen, the primary one first, as Windows counts its monitors; none
+// without the toolkit.
+std::vector<ScreenArea> Screens() {
+    std::vector<ScreenArea> areas;
+    if (!qApp) return areas;
+    QList<QScreen*> screens = QGuiApplication::screens();
+    std::stable_partition(screens.begin(), screens.end(),
+                          [](QScreen* s) { return s == QGuiApplication::primaryScreen(); });
+    for (QScreen* screen : screens) areas.push_back({RectOf(screen->geometry()), RectOf(screen->availableGeometry())});
+    return areas;
+}
+
 // The rectangle around every screen.
 RECT Desktop() {
     RECT desktop;
     bool first = true;
-    for (const qtbackend::ScreenArea& s : qtbackend::Screens()) {
-        RECT r{s.left, s.top, s.left + s.width, s.top + s.height};
+    for (const ScreenArea& s : Screens()) {
+        const RECT& r = s.all;
         if (first) desktop = r;
         desktop = {std::min(desktop.left, r.left), std::min(desktop.top, r.top), std::max(desktop.right, r.right),
                    std::max(desktop.bottom, r.bottom)};
@@ -235,7 +255,7 @@ int GetSystemMetrics(int index) {
 }
 
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
-    std::vector<qtbackend::ScreenArea> screens = qtbackend::Screens();
+    std::vector<ScreenArea> screens = Screens();
     if (!rect || screens.empty()) return 0;
     // An empty rectangle is a point: the screen it lies on holds it.
     RECT probe = *rect;
@@ -244,8 +264,7 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
     HMONITOR best = 0, nearest = 0;
     std::int64_t bestArea = 0, nearestDistance = 0;
     for (std::size_t i = 0; i < screens.size(); ++i) {
-        const qtbackend::ScreenArea& s = screens[i];
-        RECT all{s.left, s.top, s.left + s.width, s.top + s.height};
+        const RECT& all = screens[i].all;
         std::int64_t area = Area(Intersection(probe, all)), distance = Distance(probe, all);
         auto handle = static_cast<HMONITOR>(i + 1);
         if (area > bestArea) {
@@ -264,11 +283,10 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
 
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info) {
     if (!info || info->cbSize != sizeof(MONITORINFO)) return FALSE;
-    std::vector<qtbackend::ScreenArea> screens = qtbackend::Screens();
+    std::vector<ScreenArea> screens = Screens();
     if (monitor == 0 || monitor > screens.size()) return FALSE;
-    const qtbackend::ScreenArea& s = screens[monitor - 1];
-    info->rcMonitor = {s.left, s.top, s.left + s.width, s.top + s.height};
-    info->rcWork = {s.workLeft, s.workTop, s.workLeft + s.workWidth, s.workTop + s.workHeight};
+    info->rcMonitor = screens[monitor - 1].all;
+    info->rcWork = screens[monitor - 1].work;
     info->dwFlags = monitor == 1 ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
 }
@@ -293,20 +311,6 @@ int ScreenWidth() {
 int ScreenHeight() {
     QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
     return screen ? screen->geometry().height() : 0;
-}
-
-std::vector<ScreenArea> Screens() {
-    std::vector<ScreenArea> areas;
-    if (!qApp) return areas;
-    QList<QScreen*> screens = QGuiApplication::screens();
-    // The primary screen first, as Windows counts its monitors.
-    std::stable_partition(screens.begin(), screens.end(),
-                          [](QScreen* s) { return s == QGuiApplication::primaryScreen(); });
-    for (QScreen* screen : screens) {
-        QRect all = screen->geometry(), work = screen->availableGeometry();
-        areas.push_back({all.x(), all.y(), all.width(), all.height(), work.x(), work.y(), work.width(), work.height()});
-    }
-    return areas;
 }
 
 }  // namespace qtbackend
