@@ -93,7 +93,10 @@ void TControl::SetCursor(TCursor cursor) {
     if (cursor == cursor_) return;
     cursor_ = cursor;
     CursorChanged();
-    if (!windowed_ && parent_) parent_->UpdateCursor();
+}
+
+void TControl::CursorChanged() {
+    if (parent_) parent_->UpdateCursor();
 }
 
 void TControl::SetParent(TWinControl* parent) {

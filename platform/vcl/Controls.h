@@ -140,7 +140,7 @@ public:
     bool AutoSize = false;
     // The pointer shape over the control.
     TCursor Cursor() const { return cursor_; }
-    virtual void SetCursor(TCursor cursor);
+    void SetCursor(TCursor cursor);
 
     // Whether the control reports clicks (OnClick from a press and release
     // of the left button over it).
@@ -201,7 +201,8 @@ protected:
     // Moves the toolkit window, if any, to the control's bounds.
     virtual void BoundsChanged() {}
     virtual void ColorChanged() { Invalidate(); }
-    virtual void CursorChanged() {}
+    // A graphic control's pointer shape is its parent window's to show.
+    virtual void CursorChanged();
     void RequestAlign();
     // This control follows `followed`, which changed or is being freed (its
     // parent has let it go already).
