@@ -70,6 +70,9 @@ constexpr int GripperLength = 10;
 constexpr int FixedHeaderLength = 2;
 constexpr int TextGap = 4;
 
+// Where a band's text starts: after its gripper, or a small gap without one.
+int TextStart(const TCoolBand* band) { return band->FixedSize ? FixedHeaderLength : GripperLength; }
+
 }  // namespace
 
 // ---- Cool bars ------------------------------------------------------------------
@@ -146,7 +149,7 @@ void TCoolBar::ControlListChange(TControl* control, bool inserting) {
 }
 
 int TCoolBar::HeaderLength(const TCoolBand* band) const {
-    int length = band->FixedSize ? FixedHeaderLength : GripperLength;
+    int length = TextStart(band);
     if (!band->Text.IsEmpty()) {
         SIZE text = TextSize(Font, band->Text);
         length += static_cast<int>(vertical_ ? text.cy : text.cx) + TextGap;
@@ -259,7 +262,7 @@ void TCoolBar::PaintWindow(HDC dc) {
                 Fill(dc, dark, EdgeDark);
             }
         if (!band->Text.IsEmpty()) {
-            int start = band->FixedSize ? FixedHeaderLength : GripperLength;
+            int start = TextStart(band);
             SIZE text = TextSize(Font, band->Text);
             if (vertical)
                 DrawText(dc, Font, static_cast<int>(r.left) + 2, static_cast<int>(r.top) + start, band->Text);
