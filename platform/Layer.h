@@ -31,3 +31,8 @@ int GdiObjectCount();
 // resource of that name, as linking a compiled resource does; the images of
 // a name make one icon group.
 void AddIconResource(const char* name, const unsigned char* png, std::size_t size);
+
+// Whether the bytes decode whole as a PNG image of that width and height,
+// as LoadIcon would read them. The toolkit's complaints about a damaged
+// image are not printed: the answer says it.
+bool IsPngImageOfSize(const unsigned char* png, std::size_t size, int width, int height);

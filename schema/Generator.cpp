@@ -62,7 +62,7 @@ std::string IconData(const TSchema& schema) {
         for (std::size_t i = 0; i < icon.Images.size(); ++i) {
             std::string array = "Icon_" + icon.Name + "_" + std::to_string(icon.Sizes[i]);
             out += "const unsigned char " + array + "[] = {";
-            const std::string& bytes = icon.Images[i];
+            const std::string& bytes = *icon.Images[i];
             for (std::size_t k = 0; k < bytes.size(); ++k) {
                 out += k % 16 == 0 ? "\n    " : " ";
                 out += Hex(static_cast<unsigned char>(bytes[k]), 2) + ",";

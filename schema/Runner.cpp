@@ -9,8 +9,8 @@ TSchemaContainer* SchemaProgram = nullptr;
 
 void AddSchemaIcons(const TSchema& schema) {
     for (const TSchemaIcon& icon : schema.Icons)
-        for (const std::string& image : icon.Images)
-            AddIconResource(icon.Name.c_str(), reinterpret_cast<const unsigned char*>(image.data()), image.size());
+        for (const auto& image : icon.Images)
+            AddIconResource(icon.Name.c_str(), reinterpret_cast<const unsigned char*>(image->data()), image->size());
 }
 
 TSchemaContainer::TSchemaContainer(const TSchema& schema) {

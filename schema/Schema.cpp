@@ -20,6 +20,10 @@
 #pragma pop_macro("TOML_UNREACHABLE")
 #include <toml++/toml.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -28,15 +32,21 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/Layer.h"
 #include "platform/win32/CodePage.h"
 
 namespace {
 
 constexpr std::size_t MaxIconFileSize = 1u << 20;
+// The parser builds and frees the tables of dotted keys and table headers
+// recursively, and limits only the nesting of arrays and inline tables (to
+// the same depth): keys are limited before it reads them.
+constexpr std::size_t MaxKeyDepth = 256;
 
 TSourcePos PosOf(const toml::source_region& where) {
     return {std::max<std::uint32_t>(where.begin.line, 1), std::max<std::uint32_t>(where.begin.column, 1)};
@@ -119,6 +129,149 @@ TSourcePos PosAt(std::string_view text, std::size_t offset) {
     return pos;
 }
 
+// Skips the string that starts at text[i] (basic, literal or multi-line);
+// one left open ends at its line's end or at the end of the text.
+std::size_t SkipString(std::string_view text, std::size_t i) {
+    char quote = text[i];
+    bool basic = quote == '"';
+    if (i + 2 < text.size() && text[i + 1] == quote && text[i + 2] == quote) {
+        for (i += 3; i < text.size(); ++i) {
+            if (basic && text[i] == '\\') {
+                ++i;
+            } else if (text.compare(i, 3, std::string(3, quote)) == 0) {
+                // Up to two quotes more end the string's text.
+                std::size_t end = i + 3;
+                while (end < text.size() && end < i + 5 && text[end] == quote) ++end;
+                return end;
+            }
+        }
+        return text.size();
+    }
+    for (++i; i < text.size() && text[i] != quote && text[i] != '\n'; ++i)
+        if (basic && text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+    return i < text.size() && text[i] == quote ? i + 1 : i;
+}
+
+// Where a key first nests deeper than MaxKeyDepth, counting the parts of
+// the table header it stands under, its own dotted parts and those of the
+// keys of the inline tables around it; npos if none does. It reads TOML's
+// structure as the parser does (strings, comments, quoted keys, values), in
+// one pass; text that is no TOML is left to the parser to report.
+std::size_t FindTooDeepKey(std::string_view text) {
+    // An inline table or an array, and the depth of the key it is the value of.
+    struct TOpen {
+        bool Table;
+        std::size_t Depth;
+    };
+    std::vector<TOpen> open;
+    std::size_t header = 0;      // parts of the last table header
+    std::size_t valueDepth = 0;  // the depth of the key whose value is being read
+    bool atKey = true;
+    std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    auto blank = [&](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    // The parts of the key at i, each checked against the limit; npos, or
+    // the offset of the part past it.
+    auto key = [&](std::size_t base, std::size_t& parts) {
+        parts = 0;
+        for (bool needPart = true; i < text.size();) {
+            char c = text[i];
+            if (blank(c)) {
+                ++i;
+                continue;
+            }
+            std::size_t start = i;
+            if (!needPart) {
+                if (c != '.') break;
+                ++i;
+                needPart = true;
+                continue;
+            }
+            if (c == '"' || c == '\'') {
+                i = SkipString(text, i);
+            } else {
+                while (i < text.size() &&
+                       std::string_view(" \t\r\n.=[]{},#\"'").find(text[i]) == std::string_view::npos)
+                    ++i;
+                if (i == start) break;
+            }
+            needPart = false;
+            if (base + ++parts > MaxKeyDepth) return start;
+        }
+        return std::string_view::npos;
+    };
+    while (i < text.size()) {
+        char c = text[i];
+        if (blank(c)) {
+            ++i;
+        } else if (c == '#') {
+            i = std::min(text.find('\n', i), text.size());
+        } else if (c == '\n') {
+            ++i;
+            if (open.empty()) atKey = true;
+        } else if (atKey) {
+            std::size_t base = open.empty() ? header : open.back().Depth, parts = 0, start = i;
+            if (open.empty() && c == '[') {
+                i += text.compare(i, 2, "[[") == 0 ? 2 : 1;
+                if (std::size_t deep = key(0, parts); deep != std::string_view::npos) return deep;
+                header = parts;
+                while (i < text.size() && text[i] == ']') ++i;
+            } else if (!open.empty() && c == '}') {
+                open.pop_back();
+                if (!open.empty()) valueDepth = open.back().Depth;
+                atKey = false;
+                ++i;
+            } else {
+                if (std::size_t deep = key(base, parts); deep != std::string_view::npos) return deep;
+                if (i < text.size() && text[i] == '=') {
+                    ++i;
+                    atKey = false;
+                    valueDepth = base + parts;
+                } else if (i == start) {
+                    ++i;
+                }
+            }
+        } else if (c == '"' || c == '\'') {
+            i = SkipString(text, i);
+        } else if (c == '[' || c == '{') {
+            open.push_back({c == '{', valueDepth});
+            atKey = c == '{';
+            ++i;
+        } else if (c == ']' || c == '}') {
+            if (!open.empty()) open.pop_back();
+            if (!open.empty()) valueDepth = open.back().Depth;
+            ++i;
+        } else if (c == ',') {
+            if (!open.empty() && open.back().Table) atKey = true;
+            ++i;
+        } else {
+            ++i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The byte offset of a line and column (in characters), or the text's end.
+std::size_t OffsetOf(std::string_view text, TSourcePos pos) {
+    std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (std::uint32_t line = 1; line < pos.Line && i < text.size(); ++i)
+        if (text[i] == '\n') ++line;
+    for (std::uint32_t column = 1; i < text.size() && text[i] != '\n'; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (column++ == pos.Column) break;
+    }
+    return i;
+}
+
+// The start of the number that ends just before pos.
+TSourcePos NumberStart(std::string_view text, TSourcePos pos) {
+    std::size_t end = OffsetOf(text, pos), start = end;
+    auto inNumber = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '+' || c == '-' || c == '.';
+    };
+    while (start > 0 && inNumber(text[start - 1])) --start;
+    return start == end ? pos : PosAt(text, start);
+}
+
 // A PNG image's width and height from its header, or false.
 bool PngSize(std::string_view bytes, int& width, int& height) {
     static constexpr char signature[] = "\x89PNG\r\n\x1a\n";
@@ -155,17 +308,29 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& byte
 class TReader {
 public:
     TReader(std::string baseDir) : baseDir_(std::move(baseDir)) {}
+    TReader(const TReader&) = delete;
+    TReader& operator=(const TReader&) = delete;
+    ~TReader() {
+        if (folder_ >= 0) close(folder_);
+    }
 
     TSchemaResult Read(std::string_view text) {
         if (std::size_t bad = FindBadUtf8(text); bad != std::string_view::npos) {
             Error(PosAt(text, bad), "the file is not UTF-8 text");
             return Finish();
         }
+        if (std::size_t deep = FindTooDeepKey(text); deep != std::string_view::npos) {
+            Error(PosAt(text, deep), "the key is nested deeper than " + std::to_string(MaxKeyDepth) + " levels");
+            return Finish();
+        }
         toml::table root;
         try {
             root = toml::parse(text);
         } catch (const toml::parse_error& e) {
-            Error(PosOf(e.source()), std::string(e.description()));
+            TSourcePos at = PosOf(e.source());
+            // The parser places a number too large for it where the number ends.
+            if (e.description().ends_with("is not representable in 64 bits")) at = NumberStart(text, at);
+            Error(at, std::string(e.description()));
             return Finish();
         }
         for (auto&& [key, node] : root) {
@@ -223,7 +388,17 @@ private:
             Error(PosOf(node->source()), "resources must be a table of icon groups");
             return;
         }
-        for (auto&& [key, value] : *resources) {
+        // Read in file order, so that the icon that takes the total past
+        // its limit is the one refused; kept in the order of their names.
+        std::vector<std::pair<const toml::key*, const toml::node*>> groups;
+        for (auto&& [key, value] : *resources) groups.emplace_back(&key, &value);
+        std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+            TSourcePos p = PosOf(a.first->source()), q = PosOf(b.first->source());
+            return std::tie(p.Line, p.Column) < std::tie(q.Line, q.Column);
+        });
+        for (auto [keyOf, valueOf] : groups) {
+            const toml::key& key = *keyOf;
+            const toml::node& value = *valueOf;
             std::string_view name = key.str();
             TSourcePos at = PosOf(key.source());
             if (!IsIdentifier(name)) {
@@ -246,11 +421,111 @@ private:
             TSchemaIcon icon{std::string(name), {}, {}, {}};
             bool ok = true;
             for (const toml::node* file : files) ok = ReadIconFile(*file, icon) && ok;
-            if (ok)
+            if (ok) {
                 result_.Schema.Icons.push_back(std::move(icon));
-            else
+            } else {
                 brokenIcons_.emplace_back(name);
+                for (const auto& image : icon.Images) iconBytes_ -= image->size();
+            }
         }
+        std::sort(result_.Schema.Icons.begin(), result_.Schema.Icons.end(),
+                  [](const TSchemaIcon& a, const TSchemaIcon& b) { return a.Name < b.Name; });
+    }
+
+    // How an icon file turned out, once for each file however many groups
+    // name it.
+    enum class TIconState { Unreadable, TooLarge, NotPng, WrongSize, Damaged, Good };
+    struct TIconFile {
+        TIconState State = TIconState::Unreadable;
+        int Width = 0, Height = 0;
+        std::shared_ptr<const std::string> Bytes;
+    };
+
+    // Opens a file beneath the schema's folder, one component at a time
+    // from the folder's own descriptor, following no symbolic link: what
+    // is opened is what was checked. -1 with linked set when a component
+    // is a link.
+    int OpenBeneath(const std::string& given, bool& linked) {
+        linked = false;
+        if (folder_ == -2) folder_ = open(baseDir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder_ < 0) return -1;
+        int at = folder_;
+        std::size_t begin = 0;
+        while (true) {
+            std::size_t end = given.find('/', begin);
+            std::string part = given.substr(begin, end - begin);
+            if (end == std::string::npos) {
+                int fd = openat(at, part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                linked = fd < 0 && errno == ELOOP;
+                if (at != folder_) close(at);
+                return fd;
+            }
+            begin = end + 1;
+            if (part.empty()) continue;
+            int next = openat(at, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            if (at != folder_) close(at);
+            struct stat st {};
+            if (next >= 0 && fstat(next, &st) == 0 && S_ISDIR(st.st_mode)) {
+                at = next;
+                continue;
+            }
+            linked = next >= 0 && S_ISLNK(st.st_mode);
+            if (next >= 0) close(next);
+            return -1;
+        }
+    }
+
+    TIconFile LoadIconFile(int fd) {
+        TIconFile file;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return file;
+        auto id = std::make_pair(st.st_dev, st.st_ino);
+        if (auto seen = iconFiles_.find(id); seen != iconFiles_.end()) return seen->second;
+        file.State = TIconState::TooLarge;
+        if (static_cast<std::uintmax_t>(st.st_size) <= MaxIconFileSize) {
+            // Read to one byte past the limit: the file may grow meanwhile.
+            std::string bytes;
+            bool failed = false;
+            char buffer[65536];
+            while (bytes.size() <= MaxIconFileSize) {
+                ssize_t n = read(fd, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    failed = n < 0;
+                    break;
+                }
+                bytes.append(buffer, static_cast<std::size_t>(n));
+            }
+            if (failed)
+                file.State = TIconState::Unreadable;
+            else if (bytes.size() <= MaxIconFileSize)
+                file.State = CheckPng(bytes, file);
+            if (file.State == TIconState::Good) file.Bytes = std::make_shared<const std::string>(std::move(bytes));
+        }
+        return iconFiles_[id] = file;
+    }
+
+    static TIconState CheckPng(const std::string& bytes, TIconFile& file) {
+        if (!PngSize(bytes, file.Width, file.Height)) return TIconState::NotPng;
+        // The size is checked before the image is decoded, which then takes
+        // at most that much memory.
+        if (file.Width != file.Height || file.Width > 256) return TIconState::WrongSize;
+        if (!IsPngImageOfSize(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), file.Width,
+                              file.Height))
+            return TIconState::Damaged;
+        return TIconState::Good;
+    }
+
+    // Only names that cannot leave the schema's folder lexically: no
+    // absolute path, no "..".
+    static bool StaysBeneath(const std::string& given) {
+        if (given.starts_with('/')) return false;
+        for (std::size_t begin = 0; begin <= given.size();) {
+            std::size_t end = std::min(given.find('/', begin), given.size());
+            if (given.compare(begin, end - begin, "..") == 0) return false;
+            begin = end + 1;
+        }
+        return true;
     }
 
     bool ReadIconFile(const toml::node& file, TSchemaIcon& icon) {
@@ -260,34 +535,60 @@ private:
             return false;
         }
         const std::string& given = file.as_string()->get();
-        std::filesystem::path path = given;
-        if (path.is_relative()) path = std::filesystem::path(baseDir_) / path;
-        std::error_code ec;
-        std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-        if (!ec) path = absolute.lexically_normal();
-        std::string bytes;
-        bool tooLarge = false;
-        if (!std::filesystem::is_regular_file(path, ec) || !ReadWholeFile(path, MaxIconFileSize, bytes, tooLarge)) {
-            Error(at, tooLarge ? "the icon file " + Quoted(given) + " is larger than 1 MiB"
-                               : "cannot read the icon file " + Quoted(given));
+        // A dependency file names it on one line.
+        if (given.find_first_of("\n\r") != std::string::npos) {
+            Error(at, "the icon file's name " + Quoted(given) + " holds a line break");
             return false;
         }
-        int width = 0, height = 0;
-        if (!PngSize(bytes, width, height)) {
-            Error(at, "the icon file " + Quoted(given) + " is not a PNG image");
+        if (!StaysBeneath(given)) {
+            Error(at, "the icon file " + Quoted(given) +
+                          " is not beneath the schema's folder: name it from there, without \"..\"");
             return false;
         }
-        if (width != height || width > 256) {
-            Error(at, "the icon image " + Quoted(given) + " is " + std::to_string(width) + " by " +
-                          std::to_string(height) + "; icons are square, at most 256 pixels");
+        bool linked = false;
+        int fd = given.empty() || given.find('\0') != std::string::npos || given.ends_with('/')
+                     ? -1
+                     : OpenBeneath(given, linked);
+        if (linked) {
+            Error(at, "the icon file " + Quoted(given) + " goes through a symbolic link, which icons may not");
             return false;
         }
+        TIconFile found;
+        if (fd >= 0) {
+            found = LoadIconFile(fd);
+            close(fd);
+        }
+        switch (found.State) {
+        case TIconState::Unreadable: Error(at, "cannot read the icon file " + Quoted(given)); return false;
+        case TIconState::TooLarge: Error(at, "the icon file " + Quoted(given) + " is larger than 1 MiB"); return false;
+        case TIconState::NotPng: Error(at, "the icon file " + Quoted(given) + " is not a PNG image"); return false;
+        case TIconState::WrongSize:
+            Error(at, "the icon image " + Quoted(given) + " is " + std::to_string(found.Width) + " by " +
+                          std::to_string(found.Height) + "; icons are square, at most 256 pixels");
+            return false;
+        case TIconState::Damaged:
+            Error(at, "the icon image " + Quoted(given) + " is a damaged PNG image: it does not decode");
+            return false;
+        case TIconState::Good: break;
+        }
+        int width = found.Width;
         if (std::find(icon.Sizes.begin(), icon.Sizes.end(), width) != icon.Sizes.end()) {
             Error(at, "the icon " + Quoted(icon.Name) + " has two images of " + std::to_string(width) + " pixels");
             return false;
         }
-        icon.Files.push_back(path.string());
-        icon.Images.push_back(std::move(bytes));
+        // Every image is its own array in a generated unit, however many
+        // groups share its file.
+        if (found.Bytes->size() > MaxIconBytes - iconBytes_) {
+            Error(at, "the icon file " + Quoted(given) + " takes the icons past " + std::to_string(MaxIconBytes >> 20) +
+                          " MiB, as much as a schema may embed");
+            return false;
+        }
+        iconBytes_ += found.Bytes->size();
+        std::error_code ec;
+        std::filesystem::path path = std::filesystem::path(baseDir_) / given;
+        std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        icon.Files.push_back((ec ? path : absolute).lexically_normal().string());
+        icon.Images.push_back(found.Bytes);
         icon.Sizes.push_back(width);
         return true;
     }
@@ -680,6 +981,9 @@ private:
     }
 
     std::string baseDir_;
+    int folder_ = -2;  // the schema's folder once opened (-1 when it cannot be)
+    std::map<std::pair<dev_t, ino_t>, TIconFile> iconFiles_;
+    std::size_t iconBytes_ = 0;  // of the icons so far
     TSchemaResult result_;
     std::unordered_map<std::string, std::size_t> elementIndex_;  // of Schema.Elements
     std::vector<std::string> brokenIcons_;                       // named, but with an error of their own

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,8 @@ struct TSchemaLink {
 // An icon group of the program's own: PNG images, one per size.
 struct TSchemaIcon {
     std::string Name;
-    std::vector<std::string> Files;   // as found, absolute
-    std::vector<std::string> Images;  // their bytes
+    std::vector<std::string> Files;                          // as found, absolute
+    std::vector<std::shared_ptr<const std::string>> Images;  // their bytes, shared by the groups of a file
     std::vector<int> Sizes;
 };
 
@@ -54,6 +55,8 @@ struct TSchema {
 
 inline constexpr std::size_t MaxSchemaSize = 16u << 20;
 inline constexpr std::size_t MaxReportedErrors = 50;
+// The icon images a schema may embed, all groups together.
+inline constexpr std::size_t MaxIconBytes = 16u << 20;
 
 struct TSchemaResult {
     TSchema Schema;

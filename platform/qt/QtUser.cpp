@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPalette>
@@ -11,8 +12,13 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -151,6 +157,24 @@ QPixmap ReadPng(QIODevice& device) {
 
 void AddIconResource(const char* name, const unsigned char* png, std::size_t size) {
     if (name && png) AddedIcons().push_back({name, png, size});
+}
+
+bool IsPngImageOfSize(const unsigned char* png, std::size_t size, int width, int height) {
+    if (!png || size > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max())) return false;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(png), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    // libpng writes what is wrong with a damaged image to standard error
+    // itself, past the toolkit's messages: the answer says it instead.
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO), null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    bool quiet = saved >= 0 && null >= 0 && dup2(null, STDERR_FILENO) >= 0;
+    QImage image = reader.read();
+    if (quiet) dup2(saved, STDERR_FILENO);
+    for (int fd : {saved, null})
+        if (fd >= 0) close(fd);
+    return !image.isNull() && image.width() == width && image.height() == height;
 }
 
 HICON LoadIcon(HINSTANCE instance, const char* name) {

@@ -54,6 +54,15 @@ std::string Formatted(const std::vector<TExpected>& errors) {
     return out;
 }
 
+// A dotted key of n parts, "a.a.a", its parts joined by the separator.
+std::string Dotted(std::size_t n, const std::string& separator = ".") {
+    std::string key = "a";
+    for (std::size_t i = 1; i < n; ++i) key += separator + "a";
+    return key;
+}
+
+const std::string TooDeep = "the key is nested deeper than 256 levels";
+
 const TBadSchema BadSchemas[] = {
     // The text itself.
     {"TomlSyntax", Main + "Width = \n", {{6, 9, "Error while parsing key-value pair: expected value, saw '\\n'"}}},
@@ -69,6 +78,32 @@ const TBadSchema BadSchemas[] = {
     {"UnknownTopLevelKey",
      Main + "[title]\n",
      {{6, 2, "unknown top-level key \"title\" (expected program, resources, element or link)"}}},
+    // Nesting. A key under the element's header starts one level down;
+    // the part past the limit is the one reported.
+    {"DottedKeyPastTheDepthLimit", Main + Dotted(256) + " = 1\n", {{6, 511, TooDeep}}},
+    {"DottedKeyFarPastTheDepthLimit", Main + Dotted(140000) + " = 1\n", {{6, 511, TooDeep}}},
+    {"SpacedDottedKeyPastTheDepthLimit", Main + Dotted(256, " . ") + " = 1\n", {{6, 1021, TooDeep}}},
+    {"DottedKeyAtTheDepthLimit", Main + Dotted(255) + " = 1\n", {{6, 1, "class SimpleForm has no property \"a\""}}},
+    {"TableHeaderPastTheDepthLimit", Main + "[" + Dotted(257) + "]\n", {{6, 514, TooDeep}}},
+    {"TableHeaderFarPastTheDepthLimit", Main + "[" + Dotted(140000) + "]\n", {{6, 514, TooDeep}}},
+    {"ArrayOfTablesHeaderPastTheDepthLimit", Main + "[[" + Dotted(257) + "]]\n", {{6, 515, TooDeep}}},
+    {"TableHeaderAtTheDepthLimit",
+     Main + "[" + Dotted(256) + "]\n",
+     {{6, 2, "unknown top-level key \"a\" (expected program, resources, element or link)"}}},
+    {"HeaderAndKeyTogetherPastTheDepthLimit",
+     Main + "[" + Dotted(200) + "]\n" + Dotted(57) + " = 1\n",
+     {{7, 113, TooDeep}}},
+    {"KeysOfInlineTablesPastTheDepthLimit",
+     Main + "Font = { " + Dotted(100) + " = [{ " + Dotted(155) + " = 1 }] }\n",
+     {{6, 523, TooDeep}}},
+    // The deepest keys with the deepest values under them: what the parser
+    // and the reader then build and free.
+    {"KeysAndValuesAtTheirDepthLimits",
+     Main + "[" + Dotted(255) + "]\nb = " + std::string(256, '[') + std::string(256, ']') + "\n",
+     {{6, 2, "unknown top-level key \"a\" (expected program, resources, element or link)"}}},
+    {"QuotedKeyIsOnePart",
+     Main + "\"" + Dotted(300) + "\" = 1\n",
+     {{6, 1, "class SimpleForm has no property \"" + Dotted(300) + "\""}}},
     // Elements.
     {"UnknownClass",
      Main + "[[element]]\nname = \"H\"\nclass = \"Nope\"\n",
@@ -184,6 +219,31 @@ TEST_P(BadSchema, IsReportedAtItsPositionWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Reader, BadSchema, testing::ValuesIn(BadSchemas),
                          [](const testing::TestParamInfo<TBadSchema>& info) { return std::string(info.param.Name); });
+
+struct TKeyLikeText {
+    const char* Name;
+    std::string Text;  // after the main form's own lines
+};
+
+// Text that is no key, however deep the key it looks like.
+const TKeyLikeText KeyLikeTexts[] = {
+    {"BasicString", "Caption = \"[" + Dotted(300) + "]\"\n"},
+    {"BasicStringWithEscapedQuotes", "Caption = \"\\\" [" + Dotted(300) + "] \\\"\"\n"},
+    {"LiteralString", "Caption = '[" + Dotted(300) + "]'\n"},
+    {"MultiLineString", "Caption = \"\"\"\n\\\"\"\"\n[" + Dotted(300) + "]\n\"\"\"\"\"\nHint = \"\"\n"},
+    {"MultiLineLiteralString", "Caption = '''\n[" + Dotted(300) + "]\n'''''\nHint = ''\n"},
+    {"Comment", "# [" + Dotted(300) + "]\nCaption = \"x\" # " + Dotted(300) + " = 1\n"},
+    {"FontNameInInlineTable", "Font = { Name = \"" + Dotted(300) + "\", Size = 9 }\n"},
+};
+
+void PrintTo(const TKeyLikeText& c, std::ostream* out) { *out << c.Name; }
+
+class KeyLikeText : public testing::TestWithParam<TKeyLikeText> {};
+
+TEST_P(KeyLikeText, IsNoNesting) { EXPECT_EQ(ErrorList(ReadSchema(Main + GetParam().Text, schematest::DataDir)), ""); }
+
+INSTANTIATE_TEST_SUITE_P(Reader, KeyLikeText, testing::ValuesIn(KeyLikeTexts),
+                         [](const testing::TestParamInfo<TKeyLikeText>& info) { return std::string(info.param.Name); });
 
 // The reader finds errors section by section; they come out in file order.
 TEST(SchemaReader, ReportsSeveralErrorsInFileOrder) {
