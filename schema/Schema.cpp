@@ -1016,6 +1016,40 @@ TSchemaResult ReadSchemaFile(const std::string& path) {
 }
 
 std::string FormatSchemaError(const std::string& file, const TSchemaError& error) {
-    return file + ":" + std::to_string(error.Pos.Line) + ":" + std::to_string(error.Pos.Column) +
-           ": error: " + error.Message;
+    return PrintableText(file) + ":" + std::to_string(error.Pos.Line) + ":" + std::to_string(error.Pos.Column) +
+           ": error: " + PrintableText(error.Message);
+}
+
+std::string PrintableText(std::string_view text) {
+    static constexpr char digits[] = "0123456789abcdef";
+    auto hex = [](unsigned c) { return std::string{digits[c >> 4], digits[c & 15]}; };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c == '\n' || c == '\t' || c == '\r') {
+            out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\r";
+            ++i;
+        } else if (c < 0x80) {
+            out += "\\x" + hex(c);
+            ++i;
+        } else if (FindBadUtf8(text.substr(i, std::min<std::size_t>(4, text.size() - i))) == 0) {
+            out += "\\x" + hex(c);
+            ++i;
+        } else if (std::size_t n = (c >> 5) == 6    ? 2
+                                   : (c >> 4) == 14 ? 3
+                                                    : 4;
+                   c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            // U+0080 to U+009F: C2 and the code itself.
+            out += "\\u{" + hex(static_cast<unsigned char>(text[i + 1])) + "}";
+            i += n;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
 }

@@ -69,8 +69,15 @@ TSchemaResult ReadSchema(std::string_view text, const std::string& baseDir);
 // The same for a file, with its size and encoding checked first.
 TSchemaResult ReadSchemaFile(const std::string& path);
 
-// "FILE:LINE:COLUMN: error: MESSAGE"
+// "FILE:LINE:COLUMN: error: MESSAGE", the file's name and the message as
+// PrintableText.
 std::string FormatSchemaError(const std::string& file, const TSchemaError& error);
+
+// The text with its control characters (C0, DEL, C1) written as escapes,
+// \n, \t, \x1b, \u{85}, and bytes that are not UTF-8 as \xff: it cannot
+// move a terminal's cursor, recolour it or start a line. Other UTF-8 stays
+// as it is.
+std::string PrintableText(std::string_view text);
 
 // The icon built into every program.
 inline constexpr char BuiltInIcon[] = "ZELM";

@@ -53,7 +53,7 @@ bool Load(const std::string& file, TSchemaResult& result) {
     for (std::size_t i = 0; i < errors.size() && i < MaxReportedErrors; ++i)
         std::cerr << FormatSchemaError(file, errors[i]) << "\n";
     if (errors.size() > MaxReportedErrors)
-        std::cerr << file << ": " << errors.size() - MaxReportedErrors << " more errors not shown\n";
+        std::cerr << PrintableText(file) << ": " << errors.size() - MaxReportedErrors << " more errors not shown\n";
     return errors.empty();
 }
 
@@ -136,7 +136,7 @@ int Draw(const std::vector<std::string>& args) {
     if (!Load(file, result)) return 2;
     TPicture picture = DrawSchema(result.Schema, *format);
     if (!picture.Error.empty()) {
-        std::cerr << "zelmo-schema: cannot draw " << file << ": " << picture.Error << "\n";
+        std::cerr << "zelmo-schema: cannot draw " << PrintableText(file) << ": " << picture.Error << "\n";
         return 1;
     }
     if (out.empty()) {

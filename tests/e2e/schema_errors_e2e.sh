@@ -59,6 +59,25 @@ for name in value link toml; do
   [[ -z $(xdotool search --onlyvisible --name . 2>/dev/null) ]] || fail "$name: a window is open"
   [[ -e $ZELMO_REGISTRY ]] && fail "$name: the settings store was created"
 done
+# A schema's control characters, and those of its file's name, come out
+# escaped: no escape sequence reaches the terminal, no forged line starts.
+odd="$work/odd"$'\e[31m\n'"x.toml"
+shown="$work/odd\\x1b[31m\\nx.toml"
+{
+  printf '%s[[element]]\nname = "H\\u001B[2J\\nforged:1:1: error: x"\nclass = "Hub"\n' "$prelude"
+  for n in $(seq 60); do echo "P$n = 1"; done
+} >"$odd"
+code=0
+"$tool" check "$odd" 2>"$work/err.txt" || code=$?
+[[ $code == 2 ]] || fail "control characters: exit code $code"
+grep -q $'\e' "$work/err.txt" && fail "control characters: an escape character reached the output"
+(($(wc -l <"$work/err.txt") == 51)) || fail "control characters: $(wc -l <"$work/err.txt") lines"
+report=$(head -n 1 "$work/err.txt")
+expected="$shown:9:8: error: the element name \"H\\x1b[2J\\nforged:1:1: error: x\" is not an identifier"
+[[ $report == "$expected"* ]] || fail "control characters: reported '$report'"
+[[ $(tail -n 1 "$work/err.txt") == "$shown: 11 more errors not shown" ]] ||
+  fail "control characters: last line '$(tail -n 1 "$work/err.txt")'"
+
 sleep 0.5  # time for the watcher to hear of a window, if one was made
 (($(creations) == before)) || fail "a bad schema made $(($(creations) - before)) windows"
 echo "ok"

@@ -245,6 +245,49 @@ TEST_P(KeyLikeText, IsNoNesting) { EXPECT_EQ(ErrorList(ReadSchema(Main + GetPara
 INSTANTIATE_TEST_SUITE_P(Reader, KeyLikeText, testing::ValuesIn(KeyLikeTexts),
                          [](const testing::TestParamInfo<TKeyLikeText>& info) { return std::string(info.param.Name); });
 
+struct TPrintable {
+    const char* Name;
+    std::string File, Message;
+    std::string Printed;
+};
+
+// What a schema's text puts into a message cannot act on a terminal or
+// start a line of its own.
+const TPrintable Printables[] = {
+    {"Escape", "s.toml", "unknown class \"\x1b[31mX\x1b[0m\"",
+     "s.toml:2:3: error: unknown class \"\\x1b[31mX\\x1b[0m\""},
+    {"LineBreakForgingALine", "s.toml", "x\ns.toml:1:1: error: forged",
+     "s.toml:2:3: error: x\\ns.toml:1:1: error: forged"},
+    {"TabAndCarriageReturn", "s.toml", "a\tb\rc", "s.toml:2:3: error: a\\tb\\rc"},
+    {"NulBellAndDelete", "s.toml", std::string("a\0b\a\x7f", 5), "s.toml:2:3: error: a\\x00b\\x07\\x7f"},
+    {"C1Controls", "s.toml", "\xC2\x80 \xC2\x85 \xC2\x9B", "s.toml:2:3: error: \\u{80} \\u{85} \\u{9b}"},
+    {"Utf8StaysReadable", "s.toml", "\xC2\xA0Привет é 中 😀", "s.toml:2:3: error: \xC2\xA0Привет é 中 😀"},
+    {"FileName", "a\x1b]0;title\a\nb.toml", "m", "a\\x1b]0;title\\x07\\nb.toml:2:3: error: m"},
+    {"FileNameNotUtf8", "\xFF\xD0.toml", "m", "\\xff\\xd0.toml:2:3: error: m"},
+    {"CutSequenceBeforeAnother", "s.toml", "\xE4\xB8\xD0\x9F", "s.toml:2:3: error: \\xe4\\xb8П"},
+};
+
+void PrintTo(const TPrintable& c, std::ostream* out) { *out << c.Name; }
+
+class PrintableError : public testing::TestWithParam<TPrintable> {};
+
+TEST_P(PrintableError, HasItsControlCharactersEscaped) {
+    const TPrintable& c = GetParam();
+    EXPECT_EQ(FormatSchemaError(c.File, {{2, 3}, c.Message}), c.Printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, PrintableError, testing::ValuesIn(Printables),
+                         [](const testing::TestParamInfo<TPrintable>& info) { return std::string(info.param.Name); });
+
+TEST(SchemaReader, QuotesTheSchemasControlCharactersEscaped) {
+    TSchemaResult result =
+        ReadSchema(Main + "[[element]]\nname = \"H\\u001B[2J\\nschema:1:1: error: x\"\nclass = \"Hub\"\n", ".");
+    ASSERT_EQ(result.Errors.size(), 1u);
+    EXPECT_EQ(FormatSchemaError("schema", result.Errors[0]),
+              "schema:7:8: error: the element name \"H\\x1b[2J\\nschema:1:1: error: x\" is not an identifier (letters, "
+              "digits and underscores, not first a digit)");
+}
+
 // The reader finds errors section by section; they come out in file order.
 TEST(SchemaReader, ReportsSeveralErrorsInFileOrder) {
     std::string text = Main +                                            // lines 1-5
