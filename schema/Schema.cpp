@@ -851,7 +851,9 @@ private:
         bool HasIndex = false;
         std::uint16_t Index = 0;
     };
-    static bool ParsePort(std::string_view text, TPortRef& ref) {
+    // False when the text is no port; problem then says what is wrong with
+    // an index, if that is what is wrong.
+    static bool ParsePort(std::string_view text, TPortRef& ref, std::string& problem) {
         std::size_t dot = text.find('.');
         if (dot == std::string_view::npos) return false;
         ref.Element = std::string(text.substr(0, dot));
@@ -859,12 +861,23 @@ private:
         if (std::size_t open = port.find('['); open != std::string_view::npos) {
             if (port.back() != ']' || open + 2 >= port.size()) return false;
             std::string_view digits = port.substr(open + 1, port.size() - open - 2);
+            port = port.substr(0, open);
+            if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+            if (!IsIdentifier(ref.Element) || !IsIdentifier(port)) return false;
+            if (digits.size() > 1 && digits[0] == '0') {
+                std::string_view number = digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+                problem = std::string(text) + " has an index with leading zeros: write " + std::string(port) + "[" +
+                          std::string(number) + "]";
+                return false;
+            }
             unsigned index = 0;
             auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-            if (ec != std::errc() || end != digits.data() + digits.size() || index > 0xFFFF) return false;
+            if (ec != std::errc() || index > 0xFFFF) {
+                problem = std::string(text) + " is past 65535, the last index of an array of links";
+                return false;
+            }
             ref.HasIndex = true;
             ref.Index = static_cast<std::uint16_t>(index);
-            port = port.substr(0, open);
         }
         ref.Port = std::string(port);
         return IsIdentifier(ref.Element) && IsIdentifier(ref.Port);
@@ -884,11 +897,14 @@ private:
             return nullptr;
         }
         const toml::value<std::string>* s = node->as_string();
-        if (!s || !ParsePort(s->get(), ref)) {
+        std::string problem;
+        if (!s || !ParsePort(s->get(), ref, problem)) {
             Error(PosOf(node->source()),
-                  std::string(key) + (std::string_view(key) == "from"
-                                          ? " must be \"Element.Output\", \"Element.Input\" or \"Element.Output[N]\""
-                                          : " must be \"Element.Handler\""));
+                  !problem.empty() ? problem
+                                   : std::string(key) + (std::string_view(key) == "from"
+                                                             ? " must be \"Element.Output\", \"Element.Input\" or "
+                                                               "\"Element.Output[N]\""
+                                                             : " must be \"Element.Handler\""));
             return nullptr;
         }
         return node;
