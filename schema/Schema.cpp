@@ -138,7 +138,7 @@ std::size_t SkipString(std::string_view text, std::size_t i) {
         for (i += 3; i < text.size(); ++i) {
             if (basic && text[i] == '\\') {
                 ++i;
-            } else if (text.compare(i, 3, std::string(3, quote)) == 0) {
+            } else if (text[i] == quote && i + 2 < text.size() && text[i + 1] == quote && text[i + 2] == quote) {
                 // Up to two quotes more end the string's text.
                 std::size_t end = i + 3;
                 while (end < text.size() && end < i + 5 && text[end] == quote) ++end;
@@ -151,6 +151,17 @@ std::size_t SkipString(std::string_view text, std::size_t i) {
         if (basic && text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
     return i < text.size() && text[i] == quote ? i + 1 : i;
 }
+
+// Characters that neither end a bare key or a plain value (a number, a
+// date, true) nor start anything else: most of a schema.
+constexpr std::array<bool, 256> PlainCharacters = [] {
+    std::array<bool, 256> plain{};
+    plain.fill(true);
+    for (unsigned char c : std::string_view(" \t\r\n.=[]{},#\"'")) plain[c] = false;
+    return plain;
+}();
+
+bool IsPlain(char c) { return PlainCharacters[static_cast<unsigned char>(c)]; }
 
 // Where a key first nests deeper than MaxKeyDepth, counting the parts of
 // the table header it stands under, its own dotted parts and those of the
@@ -189,9 +200,7 @@ std::size_t FindTooDeepKey(std::string_view text) {
             if (c == '"' || c == '\'') {
                 i = SkipString(text, i);
             } else {
-                while (i < text.size() &&
-                       std::string_view(" \t\r\n.=[]{},#\"'").find(text[i]) == std::string_view::npos)
-                    ++i;
+                while (i < text.size() && IsPlain(text[i])) ++i;
                 if (i == start) break;
             }
             needPart = false;
@@ -244,7 +253,8 @@ std::size_t FindTooDeepKey(std::string_view text) {
             if (!open.empty() && open.back().Table) atKey = true;
             ++i;
         } else {
-            ++i;
+            while (++i < text.size() && IsPlain(text[i])) {
+            }
         }
     }
     return std::string_view::npos;
