@@ -400,6 +400,20 @@ bool TitleBarReachable(const RECT& title) {
     return width >= std::min(caption, title.right - title.left) && height * 2 >= caption;
 }
 
+// A stored size never makes the window, its frame included, larger than the
+// screens: Windows lets a window be as large as the screens and a frame
+// around them, whose frame then lies beyond them.
+void KeepWithinScreens(TForm* form) {
+    int screensWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN), screensHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    RECT outer{};
+    if (screensWidth <= 0 || screensHeight <= 0 || !GetWindowRect(form->Handle(), &outer)) return;
+    int frameWidth = (outer.right - outer.left) - form->Width();
+    int frameHeight = (outer.bottom - outer.top) - form->Height();
+    int width = std::min(form->Width(), screensWidth - frameWidth);
+    int height = std::min(form->Height(), screensHeight - frameHeight);
+    if (width != form->Width() || height != form->Height()) form->SetBounds(form->Left(), form->Top(), width, height);
+}
+
 // A stored place on no screen (a monitor since unplugged, a hand edit) is
 // moved onto the nearest screen's work area, the whole window where it
 // fits, so that its title bar can be seen and grabbed.
@@ -428,6 +442,7 @@ void TDebugWindow::LoadPosition() {
     DebugForm->SetWidth(ReadInt(key, "Width"));
     std::int32_t height = ReadInt(key, "Height");
     DebugForm->SetHeight(height != 0 ? height : 80);
+    KeepWithinScreens(DebugForm);
     KeepReachable(DebugForm);
     DebugForm->Show();
     DebugForm->Invalidate();
