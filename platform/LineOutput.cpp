@@ -81,8 +81,8 @@ TLineOutput::~TLineOutput() {
 
 long TLineOutput::WriteOnce(std::string_view bytes) const {
     for (;;) {
-        // A socket of standard output is shared with the shell: it is not
-        // waited on for this one call only.
+        // A socket of standard output is shared with the shell, whose flags
+        // stay as they are: only this call does not wait.
         ssize_t written = kind_ == TKind::Socket ? send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
                                                  : write(fd_, bytes.data(), bytes.size());
         if (written >= 0 || errno != EINTR) return written;
