@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -35,6 +36,9 @@ constexpr std::int32_t MaxCellText = 4096;
 // Trace lines for reading outside the window, when ZELMO_TRACE names where
 // they go; null otherwise, so that a record pays one test for them.
 std::unique_ptr<TLineOutput> traceLines;
+// Where they go, for the one line that says lines are lost.
+std::string traceDestination;
+bool traceLossSaid = false;
 
 bool traceDestinationChosen = false;
 
@@ -73,7 +77,12 @@ void WriteTraceLine(const AnsiString& point, std::int32_t row, std::int32_t coun
     line += "\",\"value\":\"";
     AppendJsonText(line, value);
     line += "\"}\n";
-    traceLines->Write(line);
+    // Said once, as a destination that cannot be opened is; a full pipe
+    // drops lines without a word, as it is meant to.
+    if (int error = traceLines->Write(line); error != 0 && !traceLossSaid) {
+        traceLossSaid = true;
+        std::fprintf(stderr, "zelmo: cannot write traces to %s: %s\n", traceDestination.c_str(), std::strerror(error));
+    }
 }
 
 AnsiString CellText(const AnsiString& text) {
@@ -109,6 +118,8 @@ bool SetTraceDestination(const char* destination) {
     traceLines.reset();
     if (!destination || !*destination) return true;
     std::string error;
+    traceDestination = destination;
+    traceLossSaid = false;
     traceLines = TLineOutput::Open(destination, error);
     // Said once; the program runs on without the lines.
     if (!traceLines) std::fprintf(stderr, "zelmo: cannot write traces to %s: %s\n", destination, error.c_str());
@@ -389,6 +400,20 @@ bool TitleBarReachable(const RECT& title) {
     return width >= std::min(caption, title.right - title.left) && height * 2 >= caption;
 }
 
+// A stored size never makes the window, its frame included, larger than the
+// screens: Windows lets a window be as large as the screens and a frame
+// around them, whose frame then lies beyond them.
+void KeepWithinScreens(TForm* form) {
+    int screensWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN), screensHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    RECT outer{};
+    if (screensWidth <= 0 || screensHeight <= 0 || !GetWindowRect(form->Handle(), &outer)) return;
+    int frameWidth = (outer.right - outer.left) - form->Width();
+    int frameHeight = (outer.bottom - outer.top) - form->Height();
+    int width = std::min(form->Width(), screensWidth - frameWidth);
+    int height = std::min(form->Height(), screensHeight - frameHeight);
+    if (width != form->Width() || height != form->Height()) form->SetBounds(form->Left(), form->Top(), width, height);
+}
+
 // A stored place on no screen (a monitor since unplugged, a hand edit) is
 // moved onto the nearest screen's work area, the whole window where it
 // fits, so that its title bar can be seen and grabbed.
@@ -417,6 +442,7 @@ void TDebugWindow::LoadPosition() {
     DebugForm->SetWidth(ReadInt(key, "Width"));
     std::int32_t height = ReadInt(key, "Height");
     DebugForm->SetHeight(height != 0 ? height : 80);
+    KeepWithinScreens(DebugForm);
     KeepReachable(DebugForm);
     DebugForm->Show();
     DebugForm->Invalidate();

@@ -65,7 +65,8 @@ AnsiString TypeText(const TData& value);
 // file (appended to) or to standard output ("-"). The environment variable
 // ZELMO_TRACE names the destination; it is opened at the first
 // registration unless one was chosen here before. Null or empty: none.
-// False, with one line on standard error, when it cannot be opened.
+// False, with one line on standard error, when it cannot be opened; lines
+// that are lost later (a full disk) are said once in the same way.
 bool SetTraceDestination(const char* destination);
 
 // The registry as the debug window uses it: no key is 0, and every failure

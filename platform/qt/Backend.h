@@ -34,6 +34,11 @@ void SetIdleHandler(TMethod<void()> handler);
 // Called each time the application becomes active.
 void SetActivateHandler(TMethod<void()> handler);
 bool ApplicationActive();
+// Called on the event loop when the process is asked to end by a signal
+// (SIGTERM, SIGHUP or SIGINT), once for the signals that came since the
+// loop last looked. A signal that was ignored when the process started
+// stays ignored; a second signal of one kind ends the process at once.
+void SetEndSessionHandler(TMethod<void()> handler);
 void SetApplicationIcon(HICON icon);
 int ScreenWidth();
 int ScreenHeight();

@@ -1,6 +1,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +115,59 @@ public:
     }
 };
 
+// ---- Signals that end the process ---------------------------------------
+
+constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+int signalPipe[2] = {-1, -1};
+bool signalCaught[NSIG] = {};
+TMethod<void()> endSessionHandler;
+
+// Async-signal-safe: one byte into the pipe, which the event loop reads.
+void NoteEndSignal(int) {
+    int saved = errno;
+    const char byte = 1;
+    ssize_t written = write(signalPipe[1], &byte, 1);
+    (void)written;  // a full pipe holds a note already
+    errno = saved;
+}
+
+void EndSignalsArrived() {
+    char bytes[64];
+    while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    if (endSessionHandler) endSessionHandler();
+}
+
+void CatchEndSignals() {
+    if (signalPipe[0] < 0 && pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    for (int number : EndSignals) {
+        struct sigaction current {};
+        // Ignored by whoever started the program (nohup, a background job):
+        // it stays so.
+        if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = NoteEndSignal;
+        sigemptyset(&action.sa_mask);
+        // The first one closes the program in order; a second one of the
+        // same kind ends it at once, as before, should the loop be stuck.
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        if (sigaction(number, &action, nullptr) == 0) signalCaught[number] = true;
+    }
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { EndSignalsArrived(); });
+}
+
+// Without the application nobody reads the pipe: the signals end the
+// process again.
+void ReleaseEndSignals() {
+    for (int number : EndSignals) {
+        if (!signalCaught[number]) continue;
+        struct sigaction current {};
+        if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == NoteEndSignal) signal(number, SIG_DFL);
+        signalCaught[number] = false;
+    }
+}
+
 }  // namespace
 
 void CreateApplication(const char* programName) {
@@ -126,9 +185,11 @@ void CreateApplication(const char* programName) {
     app->installEventFilter(handling);
     InstallAccessibility();
     UseDetectableKeyRepeat();
+    CatchEndSignals();
 }
 
 void DestroyApplication() {
+    if (app) ReleaseEndSignals();
     delete app;
     app = nullptr;
 }
@@ -172,6 +233,8 @@ void SetActivateHandler(TMethod<void()> handler) {
                 if (s == Qt::ApplicationActive && activateHandler) activateHandler();
             });
 }
+
+void SetEndSessionHandler(TMethod<void()> handler) { endSessionHandler = handler; }
 
 bool ApplicationActive() { return qApp && QGuiApplication::applicationState() == Qt::ApplicationActive; }
 

@@ -44,6 +44,10 @@ xcb_connection_t* X11Connection();
 // Sets the window's X state property to the topmost state where no window
 // manager runs to do it (nothing elsewhere).
 void ShowTopmostState(QWidget* window, bool topmost);
+// The frame around a top-level window, as the window manager draws it: its
+// width on the left, above, on the right and below. Before the window is
+// framed it is the frame the manager says it will give; none without one.
+RECT WindowFrame(QWidget* window);
 // Asks the X server to repeat a held key as presses only, without releases.
 void UseDetectableKeyRepeat();
 

@@ -71,6 +71,17 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return procedure(message, wParam, lParam);
 }
 
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    Window* w = Windows().Find(window);
+    if (!rect || !w || !w->widget) return FALSE;
+    QWidget* q = w->widget;
+    QPoint at = q->isWindow() ? q->geometry().topLeft() : q->mapToGlobal(QPoint(0, 0));
+    RECT frame = q->isWindow() ? qtbackend::WindowFrame(q) : RECT{};
+    *rect = {at.x() - frame.left, at.y() - frame.top, at.x() + q->width() + frame.right,
+             at.y() + q->height() + frame.bottom};
+    return TRUE;
+}
+
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Window* w = Windows().Find(window);
     if (!w || !w->widget) return FALSE;
@@ -273,6 +284,14 @@ int GetSystemMetrics(int index) {
     case SM_CYMAXTRACK: {
         RECT d = Desktop();
         return d.bottom > d.top ? static_cast<int>(d.bottom - d.top) + 2 * SizingFrame : 0;
+    }
+    case SM_CXVIRTUALSCREEN: {
+        RECT d = Desktop();
+        return static_cast<int>(d.right - d.left);
+    }
+    case SM_CYVIRTUALSCREEN: {
+        RECT d = Desktop();
+        return static_cast<int>(d.bottom - d.top);
     }
     default: return 0;
     }

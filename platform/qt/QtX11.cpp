@@ -2,8 +2,11 @@
 // its X property says it, on a display without a window manager. With one,
 // the toolkit asks it to change the property and it does; without one,
 // nobody would.
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <array>
 #include <cstdlib>
@@ -20,6 +23,9 @@ namespace qtbackend {
 
 #if QT_CONFIG(xcb) && ZELMO_XCB
 namespace {
+
+// How long a window manager may take to say the frame it will give.
+constexpr int FrameAnswerMs = 200;
 
 // Interned together: one round trip for all the names.
 template <std::size_t N>
@@ -100,6 +106,46 @@ void ShowTopmostState(QWidget* window, bool topmost) {
     (void)window;
     (void)topmost;
 #endif
+}
+
+RECT WindowFrame(QWidget* window) {
+    if (!window->isWindow() || window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+#if QT_CONFIG(xcb) && ZELMO_XCB
+    if (xcb_connection_t* c = X11Connection()) {
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        constexpr std::array<const char*, 3> names = {"_NET_SUPPORTING_WM_CHECK", "_NET_FRAME_EXTENTS",
+                                                      "_NET_REQUEST_FRAME_EXTENTS"};
+        const auto [check, extents, request] = Atoms(c, names);
+        // A bare display draws no frame.
+        if (!WindowManagerRuns(c, check, Property(c, AskProperty(c, root, check, XCB_ATOM_WINDOW)))) return {};
+        auto id = static_cast<xcb_window_t>(window->winId());
+        std::vector<std::uint32_t> sides = Property(c, AskProperty(c, id, extents, XCB_ATOM_CARDINAL));
+        if (sides.size() < 4) {
+            // Not framed yet: the manager is asked for the frame it will give
+            // and answers with the property, soon; a short wait at most.
+            xcb_client_message_event_t asking{};
+            asking.response_type = XCB_CLIENT_MESSAGE;
+            asking.format = 32;
+            asking.window = id;
+            asking.type = request;
+            xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char*>(&asking));
+            xcb_flush(c);
+            QElapsedTimer waited;
+            waited.start();
+            while ((sides = Property(c, AskProperty(c, id, extents, XCB_ATOM_CARDINAL))).size() < 4 &&
+                   waited.elapsed() < FrameAnswerMs)
+                QThread::msleep(1);
+        }
+        if (sides.size() < 4) return {};
+        // The property's order is left, right, top, bottom.
+        return {static_cast<LONG>(sides[0]), static_cast<LONG>(sides[2]), static_cast<LONG>(sides[1]),
+                static_cast<LONG>(sides[3])};
+    }
+#endif
+    QWindow* native = window->windowHandle();
+    QMargins m = native ? native->frameMargins() : QMargins();
+    return {m.left(), m.top(), m.right(), m.bottom()};
 }
 
 }  // namespace qtbackend

@@ -117,11 +117,14 @@ void TForm::Close() {
 }
 
 void TForm::Dispatch(TMessage& message) {
-    if (message.Msg == WM_CLOSE) {
-        Close();
+    switch (message.Msg) {
+    case WM_CLOSE: Close(); return;
+    case WM_QUERYENDSESSION: message.Result = TRUE; return;
+    case WM_ENDSESSION:
+        if (message.WParam && Application && Application->MainForm() == this) Close();
         return;
+    default: TWinControl::Dispatch(message);
     }
-    TWinControl::Dispatch(message);
 }
 
 // ---- TApplication ----------------------------------------------------------------
@@ -129,12 +132,14 @@ void TForm::Dispatch(TMessage& message) {
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {
     qtbackend::SetIdleHandler(MethodOf<&TApplication::Idle>(this));
     qtbackend::SetActivateHandler(MethodOf<&TApplication::Activated>(this));
+    qtbackend::SetEndSessionHandler(MethodOf<&TApplication::EndSession>(this));
 }
 
 TApplication::~TApplication() {
     BeginDestruction();
     qtbackend::SetIdleHandler({});
     qtbackend::SetActivateHandler({});
+    qtbackend::SetEndSessionHandler({});
     DestroyComponents();
     if (handle_) DestroyWindowHandle(handle_);
 }
@@ -190,6 +195,16 @@ HWND TApplication::Handle() {
 LRESULT TApplication::WindowProcedure(UINT message, WPARAM, LPARAM) {
     if (message == WM_CLOSE && mainForm_) mainForm_->Close();
     return 0;
+}
+
+void TApplication::EndSession() {
+    // Signals that come while it runs change nothing.
+    if (endingSession_) return;
+    endingSession_ = true;
+    if (mainForm_) mainForm_->Perform(WM_QUERYENDSESSION, 0, 0);
+    // The form may be gone by now (freed by a handler), which forgets it.
+    if (mainForm_) mainForm_->Perform(WM_ENDSESSION, TRUE, 0);
+    Terminate();
 }
 
 void TApplication::AddEvents(TApplicationEvents* events) { events_.push_back(events); }

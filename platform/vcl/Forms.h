@@ -42,6 +42,8 @@ public:
 
     TCloseEvent OnClose;
 
+    // WM_QUERYENDSESSION lets the session end; WM_ENDSESSION that says it
+    // ends closes the main form, as its close button does.
     void Dispatch(TMessage& message) override;
 
 protected:
@@ -84,6 +86,12 @@ public:
     // The application's own window, which answers WM_CLOSE by closing the
     // main form. It is never shown.
     HWND Handle();
+    // The end of the user's session, which a signal that ends the process
+    // (SIGTERM, SIGHUP, SIGINT) is: the main form is asked and told, as
+    // Windows asks and tells it, and closes the ordinary way; then the
+    // application terminates, whatever the form did, for a session's end
+    // cannot be refused.
+    void EndSession();
 
     // The layer's own.
     void AddEvents(TApplicationEvents* events);
@@ -102,6 +110,7 @@ private:
     bool minimized_ = false;
     bool terminated_ = false;
     bool idling_ = false;
+    bool endingSession_ = false;
 };
 
 // Receives the application's idle and activate notifications.

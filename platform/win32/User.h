@@ -29,6 +29,10 @@ inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 // Moves, sizes, raises or pins a top-level window. HWND_TOPMOST keeps it
 // above other windows, HWND_NOTOPMOST releases it; without SWP_NOACTIVATE
 // the window is also activated.
+// The window's rectangle on the screen with its frame: the decorations the
+// window manager gives a top-level window (or will give it, once shown).
+BOOL GetWindowRect(HWND window, RECT* rect);
+
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 
 inline constexpr int COLOR_WINDOW = 5;
@@ -50,6 +54,9 @@ inline constexpr int SM_CXMINTRACK = 34;
 inline constexpr int SM_CYMINTRACK = 35;
 inline constexpr int SM_CXMAXTRACK = 59;
 inline constexpr int SM_CYMAXTRACK = 60;
+// The size of the rectangle around every screen.
+inline constexpr int SM_CXVIRTUALSCREEN = 78;
+inline constexpr int SM_CYVIRTUALSCREEN = 79;
 // Metrics of the system; 0 for an index the layer does not know.
 int GetSystemMetrics(int index);
 

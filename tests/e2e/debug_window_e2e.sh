@@ -4,7 +4,7 @@
 # stopped at the end): it stays above the main window, a click activates it
 # and Ctrl+C copies, tool tips show while it is not active, its place
 # survives restarts, a place on no screen or a huge size comes back
-# reachable and bounded, and damaged, hand-edited and locked settings give
+# reachable and, frame included, no larger than the screen, and damaged, hand-edited and locked settings give
 # the defaults without a write.
 #   debug_window_e2e.sh ZELMO XCLOSE bare|openbox
 source "$(dirname "$0")/x11.sh"
@@ -170,7 +170,12 @@ for stored_place in "Left=5000 Top=-5000 Width=100000 Height=100000" "Left=-5000
   start
   read -r fx fy fw fh < <(frame_geometry "$debug")
   read -r dx dy dw dh < <(geometry "$debug")
-  ((dw <= sw + 16 && dh <= sh + 16)) || fail "$stored_place: the window is ${dw}x$dh"
+  # Never larger than the screen with the frame that the window manager
+  # draws around it (none on a bare display).
+  fl=0 fr=0 ft=0 fb=0
+  read -r fl fr ft fb < <(xprop -id "$debug" _NET_FRAME_EXTENTS | awk -F' = ' '/=/{gsub(",", ""); print $2}') || true
+  ((dw + fl + fr <= sw && dh + ft + fb <= sh)) ||
+    fail "$stored_place: the window is ${dw}x$dh with a frame of $fl $fr $ft $fb"
   # The title bar (the frame's top, or the window's own top) is on the screen.
   ((fx >= 0 && fy >= 0 && fx < sw - 20 && fy < sh - 20)) || fail "$stored_place: the window is at $fx,$fy"
   [[ $(under $((fx + 40)) $((fy + 5))) == "$(toplevel "$debug")" ]] || fail "$stored_place: its top cannot be reached"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Trace lines of the real program: with ZELMO_TRACE naming a file, every
-# record of a trace element is one JSON line, as a JSON parser reads it.
+# record of a trace element is one JSON line, as a JSON parser reads it; a
+# named pipe that nobody reads, or whose reader goes away, stops nothing.
 #   trace_e2e.sh ZELMO XCLOSE ZELMO-SCHEMA SCHEMA
 source "$(dirname "$0")/x11.sh"
 zelmo=$1 xclose=$2 zelmo_schema=$3 schema=$4
@@ -14,7 +15,7 @@ read -r sw sh < <(screen_size)
 traced() {
   export ZELMO_REGISTRY="$work/registry-$RANDOM.sqlite3"
   xdotool mousemove $((sw - 5)) $((sh - 5))  # no entry at the start
-  "$@" & pid=$!
+  "$@" 2>"${said:-/dev/stderr}" & pid=$!
   local main x y
   main=$(wait_window "Test PaintBoxVCL")
   wait_window "Debug" >/dev/null
@@ -60,4 +61,18 @@ traced "$zelmo_schema" run --trace "$work/trace.jsonl" "$schema"
 [[ $(wc -l <"$work/trace.jsonl") == 24 ]] || fail "$(wc -l <"$work/trace.jsonl") lines after the second run"
 got=$(summary "$work/trace.jsonl" | tail -n 12)
 [[ "$got"$'\n' == "$expected" ]] || fail "the schema run's lines say: $got"
+# A named pipe that nobody reads is not waited for: the windows open, and
+# one line says why there are no lines.
+mkfifo "$work/pipe"
+said="$work/said" traced "$zelmo_schema" run --trace "$work/pipe" "$schema"
+grep -qx "zelmo: cannot write traces to $work/pipe: No reader on the pipe" "$work/said" ||
+  fail "a pipe without a reader: $(cat "$work/said")"
+
+# A reader that takes one line and goes away ends nothing.
+head -n 1 "$work/pipe" >"$work/first" & reader=$!
+said="$work/said" traced "$zelmo_schema" run --trace "$work/pipe" "$schema"
+wait $reader
+summary "$work/first" >/dev/null || fail "the reader got: $(cat "$work/first")"
+grep -qx "zelmo: cannot write traces to $work/pipe: Broken pipe" "$work/said" ||
+  fail "a reader that went away: $(cat "$work/said")"
 echo "ok"

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -537,13 +538,28 @@ TEST_F(DebugTraceLines, EveryRecordIsOneJsonLineOfItsCells) {
     unsetenv("ZELMO_TEST_TRACE_FILE");
 }
 
-// A destination that cannot be opened is said once, at the start, and the
-// program goes on tracing into its window.
-TEST_F(DebugTraceLines, ADestinationThatCannotBeOpenedIsSaidOnceAndLeftOut) {
-    std::string path = directory + "/no/such/dir/trace.jsonl";
+// A destination that cannot be opened is said once, at the start, and one
+// that loses the lines is said once, at the first; either way the program
+// goes on tracing into its window.
+struct LostLinesCase {
+    const char* name;
+    const char* destination;  // "DIR/" stands for the test's own directory
+    const char* reason;
+};
+
+class DebugLostTraceLines : public TraceTest, public testing::WithParamInterface<LostLinesCase> {};
+
+TEST_P(DebugLostTraceLines, AreSaidOnceAndTheWindowGoesOn) {
+    std::string destination = GetParam().destination;
+    if (destination.rfind("DIR/", 0) == 0) destination = directory + destination.substr(3);
+    if (destination.size() > 5 && destination.compare(destination.size() - 5, 5, ".fifo") == 0) {
+        ASSERT_EQ(mkfifo(destination.c_str(), 0600), 0);
+    }
+    std::string line = "zelmo: cannot write traces to " + destination + ": " + GetParam().reason + "\n";
     EXPECT_EXIT(
         {
-            setenv("ZELMO_TRACE", path.c_str(), 1);
+            alarm(10);  // a destination that waits for ever fails here
+            setenv("ZELMO_TRACE", destination.c_str(), 1);
             std::FILE* said = std::tmpfile();
             dup2(fileno(said), 2);
             TZEDebug* debug = MakeDebug();
@@ -556,10 +572,16 @@ TEST_F(DebugTraceLines, ADestinationThatCannotBeOpenedIsSaidOnceAndLeftOut) {
             std::string text;
             for (int c; (c = std::fgetc(said)) != EOF;) text += static_cast<char>(c);
             // The toolkit may say things of its own here; the line is there once.
-            std::string line = "zelmo: cannot write traces to " + path + ": No such file or directory\n";
             std::size_t first = text.find(line);
             bool once = first != std::string::npos && text.find(line, first + 1) == std::string::npos;
             std::_Exit(once && debug->Count1 == 2 && Cell(1, 3) == "2" ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, DebugLostTraceLines,
+    testing::Values(LostLinesCase{"NoSuchDirectory", "DIR/no/such/dir/trace.jsonl", "No such file or directory"},
+                    LostLinesCase{"APipeNobodyReads", "DIR/trace.fifo", "No reader on the pipe"},
+                    LostLinesCase{"ADeviceThatTakesNothing", "/dev/full", "No space left on device"}),
+    [](const testing::TestParamInfo<LostLinesCase>& info) { return std::string(info.param.name); });

@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
 #include <QtCore/qnamespace.h>
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "platform/Layer.h"
@@ -212,10 +214,19 @@ TEST_F(DebugWindowOpen, TheListCannotBeEditedInPlace) {
 TEST_F(DebugWindowPlace, ComesFromTheRegistryWithDefaultsForMissingZeroAndForeignValues) {
     const int minWidth = GetSystemMetrics(SM_CXMINTRACK);
     ASSERT_GT(minWidth, 0);
-    const int maxWidth = GetSystemMetrics(SM_CXMAXTRACK), maxHeight = GetSystemMetrics(SM_CYMAXTRACK);
-    ASSERT_GT(maxWidth, 0);
     const int caption = GetSystemMetrics(SM_CYCAPTION);
     const RECT work = WorkArea();
+    // The largest size, frame included, is the screens': the frame is the
+    // platform's, as a window shows it.
+    DebugWindow.Open();
+    RECT outer{};
+    ASSERT_TRUE(GetWindowRect(DebugWindow.DebugForm->Handle(), &outer));
+    const int fitWidth =
+        GetSystemMetrics(SM_CXVIRTUALSCREEN) - (outer.right - outer.left - DebugWindow.DebugForm->Width());
+    const int fitHeight =
+        GetSystemMetrics(SM_CYVIRTUALSCREEN) - (outer.bottom - outer.top - DebugWindow.DebugForm->Height());
+    ASSERT_GT(fitWidth, 0);
+    delete DebugWindow.DebugForm;
     struct Case {
         const char* name;
         std::vector<Stored> stored;
@@ -253,8 +264,8 @@ TEST_F(DebugWindowPlace, ComesFromTheRegistryWithDefaultsForMissingZeroAndForeig
          minWidth,
          200},
         {"a DWORD too short to read", {{"Width", REG_DWORD, {44, 1}}, Dword("Height", 200)}, 0, 105, minWidth, 200},
-        // Limited as Windows limits a window: the desktop and a frame around it.
-        {"a size beyond the desktop", {Dword("Width", 100000), Dword("Height", 100000)}, 0, 105, maxWidth, maxHeight},
+        // Never larger than the screens with the window's frame.
+        {"a size beyond the desktop", {Dword("Width", 100000), Dword("Height", 100000)}, 0, 105, fitWidth, fitHeight},
         // A place on no screen comes onto the nearest one, the whole window where it fits.
         {"right of every screen",
          {Dword("Left", 5000), Dword("Top", 200), Dword("Width", 300), Dword("Height", 200)},
@@ -282,9 +293,9 @@ TEST_F(DebugWindowPlace, ComesFromTheRegistryWithDefaultsForMissingZeroAndForeig
          200},
         {"far right and beyond the desktop",
          {Dword("Left", 5000), Dword("Width", 100000), Dword("Height", 100)},
-         work.left,
+         std::max<int>(work.left, work.right - fitWidth),
          105,
-         maxWidth,
+         fitWidth,
          100},
         // The title bar, above the window, is reachable while half of it shows.
         {"title bar half on the screen",
@@ -321,6 +332,39 @@ TEST_F(DebugWindowPlace, ComesFromTheRegistryWithDefaultsForMissingZeroAndForeig
         }
         delete DebugWindow.DebugForm;
     }
+}
+
+// On a 640x480 screen whose windows have a frame, a stored size far beyond
+// it: the window, frame included, is as large as the screen and no larger.
+// It runs in a child whose toolkit starts with that screen.
+[[noreturn]] void OpenWithAHugeStoredSize() {
+    Store({Dword("Left", 0), Dword("Top", 0), Dword("Width", 100000), Dword("Height", 100000)});
+    DebugWindow.Open();
+    TForm* form = DebugWindow.DebugForm;
+    RECT outer{};
+    GetWindowRect(form->Handle(), &outer);
+    int frameWidth = outer.right - outer.left - form->Width(), frameHeight = outer.bottom - outer.top - form->Height();
+    std::fprintf(stderr, "[screen %dx%d, window %dx%d, frame %dx%d]", GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                 GetSystemMetrics(SM_CYVIRTUALSCREEN), form->Width(), form->Height(), frameWidth, frameHeight);
+    bool framed = frameWidth > 0 && frameHeight > 0;
+    bool fits = outer.right - outer.left == 640 && outer.bottom - outer.top == 480;
+    bool shown = platformtest::WindowWidth(form) == form->Width() && platformtest::WindowHeight(form) == form->Height();
+    std::_Exit(framed && fits && shown ? 0 : 1);
+}
+
+TEST_F(DebugWindowPlace, NoStoredSizeMakesTheWindowWithItsFrameLargerThanTheScreens) {
+    std::string config = directory + "/screen.json";
+    {
+        std::ofstream out(config);
+        out << R"({"windowFrameMargins": true, "screens": [{"name": "Small", "x": 0, "y": 0, "width": 640,)"
+               R"( "height": 480, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    }
+    // The child starts from the beginning, its toolkit on this screen.
+    const char* saved = std::getenv("QT_QPA_PLATFORM");
+    std::string platform = saved ? saved : "offscreen";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    EXPECT_EXIT(OpenWithAHugeStoredSize(), testing::ExitedWithCode(0), "\\[screen 640x480, window");
+    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }
 
 TEST_F(DebugWindowPlace, Btn4SavesPlaceSizeAndColumnWidthsWhichTheNextWindowDoesNotReadBack) {

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <cstdio>
 
 #include "tests/elements/window/WindowFixture.h"
@@ -142,6 +144,9 @@ protected:
 
 public:
     void (*BeforeRun)(TZESimpleForm* form, TZEPaintBoxVCL* box) = nullptr;
+    // The signal that ends the program; 0 for a close request, as a window
+    // manager's close button sends.
+    static inline int EndSignal = 0;
 
     [[noreturn]] void CloseAfterFirstShow() {
         SetUp();
@@ -151,8 +156,14 @@ public:
         Watch(paintBox->OnStop, "box stop");
         Watch(form->OnClose, "close");
         form->OnShow.Handler = [](void*, TData&, std::uint16_t) {
-            platformtest::Later([] { platformtest::RequestClose(AppMainForm); });
+            platformtest::Later([] {
+                if (EndSignal)
+                    raise(EndSignal);
+                else
+                    platformtest::RequestClose(AppMainForm);
+            });
         };
+        platformtest::Later([] { platformtest::QuitLoop(); }, 5000);  // in case nothing closes it
         if (BeforeRun) {
             BeforeRun(form, paintBox);
             paintBox = nullptr;  // the test owns it now
@@ -164,7 +175,7 @@ public:
             std::fprintf(stderr, "%s", all.c_str());
         });
         form->Run();
-        std::fprintf(stderr, "Run returned");
+        std::fprintf(stderr, "Run returned%s", Application->Terminated() ? ", terminated" : "");
         std::_Exit(3);
     }
 };
@@ -172,6 +183,61 @@ public:
 TEST(SimpleFormDeathTest, ClosingStopsEveryElementInOrderThenEndsTheProcessWithExitCode0) {
     EXPECT_EXIT(SimpleFormClose().CloseAfterFirstShow(), testing::ExitedWithCode(0),
                 "\\[form stop null\\]\\[box stop null\\]\\[close null\\]\\[muted\\]$");
+}
+
+// A signal that asks the process to end ends it as the end of the user's
+// session does: through the ordinary close, with exit code 0.
+struct EndSignalCase {
+    const char* name;
+    int number;
+};
+
+class SimpleFormEndSignal : public testing::TestWithParam<EndSignalCase> {};
+
+TEST_P(SimpleFormEndSignal, ClosesTheProgramInOrderWithExitCode0) {
+    EXPECT_EXIT(
+        {
+            SimpleFormClose::EndSignal = GetParam().number;
+            SimpleFormClose().CloseAfterFirstShow();
+        },
+        testing::ExitedWithCode(0), "\\[form stop null\\]\\[box stop null\\]\\[close null\\]\\[muted\\]$");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SimpleFormEndSignal,
+                         testing::Values(EndSignalCase{"SIGTERM", SIGTERM}, EndSignalCase{"SIGHUP", SIGHUP},
+                                         EndSignalCase{"SIGINT", SIGINT}),
+                         [](const testing::TestParamInfo<EndSignalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A session's end cannot be refused: when SkipClose keeps the close sequence
+// from running, the form still closes the platform's way and Run returns.
+TEST(SimpleFormDeathTest, AnEndSignalEndsTheRunWhenSkipCloseKeepsTheSequenceFromRunning) {
+    EXPECT_EXIT(
+        {
+            SimpleFormClose close;
+            SimpleFormClose::EndSignal = SIGTERM;
+            close.BeforeRun = [](TZESimpleForm* form, TZEPaintBoxVCL*) {
+                static struct TOne {
+                    void Value(TData& data, std::uint16_t) { SetInteger(data, 1); }
+                } one;
+                FillLink<&TOne::Value>(form->SkipClose, &one);
+            };
+            close.CloseAfterFirstShow();
+        },
+        testing::ExitedWithCode(3), "Run returned, terminated$");
+}
+
+// The first signal closes in order; should the program not get to it, a
+// second one of the same kind ends the process at once, as it always did.
+TEST(SimpleFormDeathTest, ASecondEndSignalOfTheSameKindEndsTheProcessAtOnce) {
+    EXPECT_EXIT(
+        {
+            raise(SIGTERM);
+            raise(SIGTERM);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGTERM), "");
 }
 
 // The same when the form's stop receiver frees the paint box: the close walk
