@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <pwd.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -463,41 +466,60 @@ TEST_F(RegistryValues, StringsWithoutTheirTerminatorAreStoredAsGivenAndReadTermi
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
+// The size variable of a query after it: the stored size, except for a
+// missing value, whose size is 0 to a query of the size alone and is left
+// as it was by a query with a buffer.
 struct QuerySizeCase {
     const char* name;
-    const char* value;  // null: the value is missing
+    bool existing;   // the value is there
+    bool buffer;     // a data buffer is given
+    bool typeToo;    // a type variable is given
+    bool oneForBoth;  // the type and the size are one variable (with a buffer)
     LONG result;
-    DWORD size;  // what the size variable holds afterwards
+    DWORD size;
 };
 
-TEST_F(RegistryValues, QueriesReportTheSizeAsWindowsDoes) {
-    // A string, so that its type (1) differs from its size.
-    const BYTE text[] = "Zelmo";
-    ASSERT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "Name", 0, REG_SZ, text, sizeof text), ERROR_SUCCESS);
-    const QuerySizeCase cases[] = {
-        {"missing value", "Title", ERROR_FILE_NOT_FOUND, 0},
-        {"existing value", "Name", ERROR_SUCCESS, sizeof text},
-    };
-    for (const QuerySizeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        DWORD size = 0xDEADBEEF;
-        EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, c.value, nullptr, nullptr, nullptr, &size), c.result);
-        EXPECT_EQ(size, c.size);
-        DWORD type = 0xDEADBEEF;
-        size = 0xDEADBEEF;
-        EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, c.value, nullptr, &type, nullptr, &size), c.result);
-        EXPECT_EQ(size, c.size);
+void PrintTo(const QuerySizeCase& c, std::ostream* out) { *out << c.name; }
 
-        // One variable as both the type and the size: its size is read before the type is written.
-        BYTE buffer[sizeof text] = {};
-        DWORD both = sizeof buffer;
-        EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, c.value, nullptr, &both, buffer, &both), c.result);
-        EXPECT_EQ(both, c.size);
-        if (c.result == ERROR_SUCCESS) {
-            EXPECT_EQ(Bytes(buffer, buffer + sizeof buffer), Bytes(text, text + sizeof text));
-        }
+class RegistryQuerySize : public RegistryTest, public testing::WithParamInterface<QuerySizeCase> {};
+
+// A string, so that its type (1) differs from its size; the buffer is
+// larger than it, so that a size left as it was differs from both.
+const BYTE queriedText[] = "Zelmo";
+constexpr DWORD queryBuffer = 9;
+
+TEST_P(RegistryQuerySize, AsWindowsReportsIt) {
+    const QuerySizeCase& c = GetParam();
+    ASSERT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "Name", 0, REG_SZ, queriedText, sizeof queriedText), ERROR_SUCCESS);
+    const char* value = c.existing ? "Name" : "Title";
+    BYTE buffer[queryBuffer] = {};
+    DWORD size = c.buffer ? queryBuffer : 0xDEADBEEF;
+    DWORD type = 0xDEADBEEF;
+    DWORD* typeVariable = c.oneForBoth ? &size : c.typeToo ? &type : nullptr;
+    EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, value, nullptr, typeVariable, c.buffer ? buffer : nullptr, &size),
+              c.result);
+    EXPECT_EQ(size, c.size);
+    if (c.existing && c.buffer) {
+        EXPECT_EQ(Bytes(buffer, buffer + sizeof queriedText), Bytes(queriedText, queriedText + sizeof queriedText));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, RegistryQuerySize,
+    testing::Values(QuerySizeCase{"MissingSizeOnly", false, false, false, false, ERROR_FILE_NOT_FOUND, 0},
+                    QuerySizeCase{"MissingSizeAndType", false, false, true, false, ERROR_FILE_NOT_FOUND, 0},
+                    QuerySizeCase{"MissingWithBuffer", false, true, false, false, ERROR_FILE_NOT_FOUND, queryBuffer},
+                    QuerySizeCase{"MissingWithBufferAndType", false, true, true, false, ERROR_FILE_NOT_FOUND,
+                                  queryBuffer},
+                    // The size is read before the type would be written.
+                    QuerySizeCase{"MissingWithBufferOneVariableForBoth", false, true, false, true,
+                                  ERROR_FILE_NOT_FOUND, queryBuffer},
+                    QuerySizeCase{"ExistingSizeOnly", true, false, false, false, ERROR_SUCCESS, sizeof queriedText},
+                    QuerySizeCase{"ExistingSizeAndType", true, false, true, false, ERROR_SUCCESS, sizeof queriedText},
+                    QuerySizeCase{"ExistingWithBuffer", true, true, false, false, ERROR_SUCCESS, sizeof queriedText},
+                    QuerySizeCase{"ExistingWithBufferOneVariableForBoth", true, true, false, true, ERROR_SUCCESS,
+                                  sizeof queriedText}),
+    [](const testing::TestParamInfo<QuerySizeCase>& info) { return std::string(info.param.name); });
 
 struct HandEditCase {
     const char* name;
@@ -663,11 +685,77 @@ TEST_F(RegistryStore, ItsPlaceFollowsTheEnvironment) {
         fs::current_path(startDirectory);
     }
 
-    // Without an override or a home directory there is nowhere to keep it.
-    for (const char* name : {"ZELMO_REGISTRY", "XDG_CONFIG_HOME", "HOME"}) unsetenv(name);
-    EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 9), ERROR_REGISTRY_IO_FAILED);
-    DWORD left = 0;
-    EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_REGISTRY_IO_FAILED);
+}
+
+constexpr int skipped = 77;
+
+// Puts replacement in the place of the directory home for this process
+// only (a mount namespace of its own), so that a test can use the user's
+// real home directory without touching it. Root needs only the mount
+// namespace; another user needs a user namespace with the same ids.
+bool ReplaceDirectory(const std::string& home, const std::string& replacement) {
+    if (unshare(CLONE_NEWNS) != 0) {
+        const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        WriteFile("/proc/self/setgroups", "deny");
+        WriteFile("/proc/self/uid_map", uid + " " + uid + " 1");
+        WriteFile("/proc/self/gid_map", gid + " " + gid + " 1");
+    }
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(replacement.c_str(), home.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+// Runs checks in a child process, whose exit code is returned: 0 when its
+// checks passed, skipped when it could not set itself up.
+template <class Checks>
+int InChild(Checks checks) {
+    pid_t child = fork();
+    if (child == 0) {
+        int code = checks();
+        _exit(code ? code : testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+TEST_F(RegistryStore, WithoutHomeItIsInTheHomeOfThePasswordEntry) {
+    const passwd* entry = getpwuid(getuid());
+    if (!entry || !entry->pw_dir || entry->pw_dir[0] != '/' || !fs::is_directory(entry->pw_dir))
+        GTEST_SKIP() << "the user has no home directory";
+    const std::string home = entry->pw_dir;
+    const std::string replacement = dir_ + "/home";
+    fs::create_directory(replacement);
+    const int code = InChild([&] {
+        if (!ReplaceDirectory(home, replacement)) return skipped;
+        for (const char* name : {"ZELMO_REGISTRY", "XDG_CONFIG_HOME", "HOME"}) unsetenv(name);
+        EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 9), ERROR_SUCCESS);
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
+        EXPECT_EQ(left, 9u);
+        return 0;
+    });
+    if (code == skipped) GTEST_SKIP() << "no mount namespace of its own for the test";
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::is_regular_file(replacement + "/.config/zelmo/registry.sqlite3"));
+}
+
+TEST_F(RegistryStore, WithoutHomeOrPasswordEntryThereIsNowhereToKeepIt) {
+    // A user that the password database does not know.
+    uid_t unknown = 54321;
+    while (getpwuid(unknown)) ++unknown;
+    const int code = InChild([&] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(unknown) != 0 || setuid(unknown) != 0))
+            return skipped;
+        if (getpwuid(getuid())) return skipped;
+        for (const char* name : {"ZELMO_REGISTRY", "XDG_CONFIG_HOME", "HOME"}) unsetenv(name);
+        EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 9), ERROR_REGISTRY_IO_FAILED);
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_REGISTRY_IO_FAILED);
+        return 0;
+    });
+    if (code == skipped) GTEST_SKIP() << "only root can become a user without a password entry";
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(RegistryStore, IsPrivateToItsOwnerWhateverTheUmask) {
