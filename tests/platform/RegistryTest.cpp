@@ -4,6 +4,9 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -1073,7 +1077,11 @@ constexpr int valuesPerWriter = 100;
 // opened as before, with their sync slowed down.
 class SlowSyncDisk {
 public:
-    SlowSyncDisk() {
+    // storeOnly slows the syncs of the store itself, made while a writer
+    // holds it for itself, and not those of its journal.
+    explicit SlowSyncDisk(std::chrono::milliseconds delay = std::chrono::milliseconds(3), bool storeOnly = false) {
+        delay_ = delay;
+        storeOnly_ = storeOnly;
         base_ = sqlite3_vfs_find(nullptr);
         vfs_ = *base_;
         vfs_.zName = "zelmo-slow-sync";
@@ -1097,29 +1105,32 @@ private:
             methods_ = *original_;
             methods_.xSync = Sync;
         }
-        if (file->pMethods == original_) file->pMethods = &methods_;
+        if (file->pMethods == original_ && (!storeOnly_ || (flags & SQLITE_OPEN_MAIN_DB))) file->pMethods = &methods_;
         return result;
     }
     static int Sync(sqlite3_file* file, int flags) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        std::this_thread::sleep_for(delay_);
         return original_->xSync(file, flags);
     }
 
     static inline sqlite3_vfs* base_ = nullptr;
     static inline sqlite3_io_methods methods_{};
     static inline const sqlite3_io_methods* original_ = nullptr;
+    static inline std::chrono::milliseconds delay_{};
+    static inline bool storeOnly_ = false;
     sqlite3_vfs vfs_{};
 };
 
-// Creates the shared key and stores valuesPerWriter values, each in a write
-// of its own. Returns the key's disposition, or 0 when anything failed.
-int WriteMany(int writer) {
+// Creates the shared key and stores count values, each in a write of its
+// own. Returns the key's disposition, or 0 when anything failed.
+template <int count>
+int WriteValues(int writer) {
     DWORD disposition = 0;
     HKEY key = 0;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zelmo\\Race", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                         nullptr, &key, &disposition) != ERROR_SUCCESS)
         return 0;
-    for (int i = 0; i < valuesPerWriter; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
         if (SetDword(key, name.c_str(), writer * 1000 + i) != ERROR_SUCCESS) return 0;
     }
@@ -1127,18 +1138,24 @@ int WriteMany(int writer) {
     return static_cast<int>(disposition);
 }
 
-// Both writers wait on the pipe, so that they start together when it closes.
-std::vector<int> RunInProcesses() {
+int WriteMany(int writer) { return WriteValues<valuesPerWriter>(writer); }
+
+using Role = int (*)(int number);
+
+// All roles wait on the pipe, so that they start together when it closes.
+// Each result is a role's exit code, so it is at most 255; role i has the
+// number i + 1.
+std::vector<int> RunInProcesses(const std::vector<Role>& roles) {
     int gate[2];
     EXPECT_EQ(pipe(gate), 0);
     std::vector<pid_t> children;
-    for (int writer = 1; writer <= 2; ++writer) {
+    for (std::size_t i = 0; i < roles.size(); ++i) {
         pid_t child = fork();
         if (child == 0) {
             close(gate[1]);
             char byte;
             (void)!read(gate[0], &byte, 1);
-            _exit(WriteMany(writer));
+            _exit(roles[i](static_cast<int>(i + 1)));
         }
         EXPECT_GT(child, 0);
         children.push_back(child);
@@ -1154,13 +1171,33 @@ std::vector<int> RunInProcesses() {
     return results;
 }
 
-std::vector<int> RunInThreads() {
-    std::vector<int> results(2);
-    std::thread first([&] { results[0] = WriteMany(1); });
-    std::thread second([&] { results[1] = WriteMany(2); });
-    first.join();
-    second.join();
+std::vector<int> RunInThreads(const std::vector<Role>& roles) {
+    std::vector<int> results(roles.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < roles.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = roles[i](static_cast<int>(i + 1)); });
+    for (std::thread& thread : threads) thread.join();
     return results;
+}
+
+std::vector<int> RunInProcesses() { return RunInProcesses({WriteMany, WriteMany}); }
+std::vector<int> RunInThreads() { return RunInThreads({WriteMany, WriteMany}); }
+
+// How many of the values that WriteMany stores are in the store.
+int ValuesWritten(const std::vector<int>& writers, int count = valuesPerWriter) {
+    HKEY key = 0;
+    EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo\\Race", &key, KEY_READ), ERROR_SUCCESS);
+    int present = 0;
+    for (int writer : writers) {
+        for (int i = 0; i < count; ++i) {
+            std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
+            DWORD value = 0;
+            if (GetDword(key, name.c_str(), &value) == ERROR_SUCCESS && value == static_cast<DWORD>(writer * 1000 + i))
+                ++present;
+        }
+    }
+    if (key) RegCloseKey(key);
+    return present;
 }
 
 struct WritersCase {
@@ -1181,21 +1218,179 @@ TEST_F(RegistryConcurrency, TwoWritersAtOnceLoseNothing) {
                   (std::multiset<int>{REG_CREATED_NEW_KEY, REG_OPENED_EXISTING_KEY}));
 
         // Read back here: the values written by other processes are in the store.
-        HKEY key = 0;
-        ASSERT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo\\Race", &key, KEY_READ), ERROR_SUCCESS);
-        int present = 0;
-        for (int writer = 1; writer <= 2; ++writer) {
-            for (int i = 0; i < valuesPerWriter; ++i) {
-                std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
-                DWORD value = 0;
-                if (GetDword(key, name.c_str(), &value) == ERROR_SUCCESS &&
-                    value == static_cast<DWORD>(writer * 1000 + i))
-                    ++present;
-            }
-        }
-        EXPECT_EQ(present, 2 * valuesPerWriter);
-        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        EXPECT_EQ(ValuesWritten({1, 2}), 2 * valuesPerWriter);
     }
+}
+
+// How many writers are done, in memory that forked roles share.
+std::atomic<int>* writersDone = nullptr;
+
+constexpr int valuesBesideAReader = 50;
+
+int WriteThenSayDone(int writer) {
+    int result = WriteValues<valuesBesideAReader>(writer);
+    writersDone->fetch_add(1);
+    return result;
+}
+
+// Reads a value and opens a key for as long as the two writers write.
+// Returns how many of those calls failed (at most 255, an exit code's limit).
+int ReadWhileWritten(int) {
+    int failed = 0;
+    for (int reads = 0; writersDone->load() < 2 || reads < 20; ++reads) {
+        DWORD left = 0;
+        if (GetDword(HKEY_CURRENT_USER, "Left", &left) != ERROR_SUCCESS || left != 7) ++failed;
+        HKEY key = 0;
+        if (Open(HKEY_CURRENT_USER, "Software\\Zelmo", &key, KEY_READ) != ERROR_SUCCESS) ++failed;
+        if (key) RegCloseKey(key);
+    }
+    return std::min(failed, 255);
+}
+
+struct RolesCase {
+    const char* name;
+    std::vector<int> (*run)(const std::vector<Role>&);
+};
+
+// Two writers that take turns leave the store free only for moments, which
+// a reader polling for it would miss, unless it takes its turn too.
+TEST_F(RegistryConcurrency, AReaderBesideWritersLosesNothing) {
+    SlowSyncDisk disk;
+    void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    writersDone = new (shared) std::atomic<int>(0);
+    const RolesCase cases[] = {{"processes", RunInProcesses}, {"threads", RunInThreads}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string store = dir_ + "/" + c.name + ".sqlite3";
+        setenv("ZELMO_REGISTRY", store.c_str(), 1);
+        ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 7), ERROR_SUCCESS);
+        RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Zelmo"));
+        writersDone->store(0);
+        std::vector<int> results = c.run({WriteThenSayDone, WriteThenSayDone, ReadWhileWritten});
+        EXPECT_EQ(std::multiset<int>(results.begin(), results.end() - 1),
+                  (std::multiset<int>{REG_CREATED_NEW_KEY, REG_OPENED_EXISTING_KEY}))
+            << "a writer failed";
+        EXPECT_EQ(results[2], 0) << "reads that failed";
+        EXPECT_EQ(ValuesWritten({1, 2}, valuesBesideAReader), 2 * valuesBesideAReader);
+    }
+    munmap(shared, sizeof(std::atomic<int>));
+}
+
+struct WaitingCallCase {
+    const char* name;
+    LONG (*call)();
+};
+
+// A call kept waiting for the store says so on the turn file, where a
+// writer that has just saved sees it and gives way, whether the call reads
+// or writes.
+TEST_F(RegistryConcurrency, ACallKeptWaitingHoldsItsTurn) {
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+    RegCloseKey(Create(HKEY_CURRENT_USER, "Software"));
+    const WaitingCallCase cases[] = {
+        {"query", [] {
+             DWORD left = 0;
+             return GetDword(HKEY_CURRENT_USER, "Left", &left);
+         }},
+        {"open", [] {
+             HKEY key = 0;
+             LONG result = Open(HKEY_CURRENT_USER, "Software", &key);
+             if (key) RegCloseKey(key);
+             return result;
+         }},
+        {"write", [] { return SetDword(HKEY_CURRENT_USER, "Left", 2); }},
+    };
+    const std::string turn = store_ + "-turn";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(store_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        LONG result = -1;
+        std::thread call([&] { result = c.call(); });
+        // Looked for as a writer that has just saved looks, well within the call's wait.
+        bool held = false;
+        for (int poll = 0; poll < 40 && !held; ++poll) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            int fd = open(turn.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+            close(fd);
+        }
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        call.join();
+        EXPECT_TRUE(held) << "the waiting call did not hold its turn";
+        EXPECT_EQ(result, ERROR_SUCCESS);
+    }
+}
+
+// A turn file that cannot be opened as it should does not stop the turns.
+struct TurnFileCase {
+    const char* name;
+    bool needsOwnRights;  // the case is a permission, which root passes
+    void (*make)(const std::string& turnFile);
+};
+
+void PrintTo(const TurnFileCase& c, std::ostream* out) { *out << c.name; }
+
+class RegistryTurnFile : public RegistryTest, public testing::WithParamInterface<TurnFileCase> {};
+
+TEST_P(RegistryTurnFile, WritersStillTakeTurns) {
+    const TurnFileCase& c = GetParam();
+    SlowSyncDisk disk;
+    c.make(store_ + "-turn");
+    auto checks = [] {
+        std::vector<int> results = RunInProcesses();
+        EXPECT_EQ(std::multiset<int>(results.begin(), results.end()),
+                  (std::multiset<int>{REG_CREATED_NEW_KEY, REG_OPENED_EXISTING_KEY}));
+        EXPECT_EQ(ValuesWritten({1, 2}), 2 * valuesPerWriter);
+    };
+    if (c.needsOwnRights && geteuid() == 0)
+        EXPECT_EQ(RunAsNobody(dir_, checks), 0);
+    else
+        checks();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, RegistryTurnFile,
+    testing::Values(TurnFileCase{"Directory", false, [](const std::string& turn) { fs::create_directory(turn); }},
+                    TurnFileCase{"LinkToElsewhere", false,
+                                 [](const std::string& turn) { fs::create_symlink(turn + "-elsewhere", turn); }},
+                    TurnFileCase{"WithoutPermission", true,
+                                 [](const std::string& turn) {
+                                     WriteFile(turn, "");
+                                     chmod(turn.c_str(), 0);
+                                 }}),
+    [](const testing::TestParamInfo<TurnFileCase>& info) { return std::string(info.param.name); });
+
+// Where neither the turn file nor the store's directory can be opened,
+// saves can be lost with no call failing: that is said once.
+TEST_F(RegistryConcurrency, TurnsThatCannotBeTakenAreSaidOnce) {
+    fs::create_symlink(store_ + "-elsewhere", store_ + "-turn");
+    WriteFile(dir_ + "/said", "");
+    auto checks = [this] {
+        // Its files can be reached and made, but it cannot be read.
+        chmod(dir_.c_str(), 0300);
+        const int said = open((dir_ + "/said").c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_GE(said, 0);
+        dup2(said, STDERR_FILENO);
+        for (DWORD left = 1; left <= 3; ++left) EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", left), ERROR_SUCCESS);
+    };
+    if (geteuid() == 0) {
+        EXPECT_EQ(RunAsNobody(dir_, checks), 0);
+    } else {
+        EXPECT_EQ(InChild([&] {
+                      checks();
+                      return 0;
+                  }),
+                  0);
+    }
+    chmod(dir_.c_str(), 0700);
+    const std::string said = ReadFile(dir_ + "/said");
+    EXPECT_EQ(said, "zelmo: settings: programs that save at once cannot take turns in " + dir_ +
+                        ": Permission denied\n");
 }
 
 }  // namespace
