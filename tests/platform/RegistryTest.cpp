@@ -1069,6 +1069,160 @@ TEST_F(RegistryConcurrency, AStoreThatAnotherProgramKeepsLockedFailsTheCallsUnti
     EXPECT_EQ(RegCloseKey(software), ERROR_SUCCESS);
 }
 
+using RegistryTransactions = RegistryTest;
+
+const char* const placeNames[] = {"Left", "Top", "Width", "Height", "wName", "wValue", "wType", "wCount"};
+
+// Stores the eight values of the debug window's place, each value from first up.
+bool SavePlace(HKEY key, DWORD first) {
+    bool stored = true;
+    for (const char* name : placeNames) stored = SetDword(key, name, first++) == ERROR_SUCCESS && stored;
+    return stored;
+}
+
+// How many of the eight values are in the store with the values SavePlace gave them.
+int PlaceValuesStored(DWORD first) {
+    HKEY key = 0;
+    if (Open(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", &key, KEY_READ) != ERROR_SUCCESS) return 0;
+    int stored = 0;
+    for (const char* name : placeNames) {
+        DWORD value = 0;
+        stored += GetDword(key, name, &value) == ERROR_SUCCESS && value == first++;
+    }
+    RegCloseKey(key);
+    return stored;
+}
+
+struct EndingCase {
+    const char* name;
+    void (*end)(HANDLE transaction);
+    bool stored;
+};
+
+TEST_F(RegistryTransactions, WritesAreSeenInsideAndStoredTogetherAtTheCommitOnly) {
+    const EndingCase cases[] = {
+        {"committed", [](HANDLE t) { EXPECT_EQ(CommitTransaction(t), TRUE); }, true},
+        {"rolled back", [](HANDLE t) { EXPECT_EQ(RollbackTransaction(t), TRUE); }, false},
+        {"closed before its commit", [](HANDLE) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_ = dir_ + "/" + c.name + ".sqlite3";
+        setenv("ZELMO_REGISTRY", store_.c_str(), 1);
+        HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+        ASSERT_NE(transaction, INVALID_HANDLE_VALUE);
+        HKEY debug = 0;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyTransactedA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr,
+                                          REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &debug, &disposition,
+                                          transaction, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+        EXPECT_TRUE(SavePlace(debug, 10));
+        // A key opened below a key of the transaction is in it too.
+        HKEY below = 0;
+        ASSERT_EQ(RegCreateKeyExA(debug, "Below", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &below,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(SetDword(below, "Left", 1), ERROR_SUCCESS);
+
+        // The transaction sees its own writes; nobody else does yet.
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(debug, "Left", &left), ERROR_SUCCESS);
+        EXPECT_EQ(left, 10u);
+        HKEY outside = 0;
+        EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo", &outside), ERROR_FILE_NOT_FOUND);
+
+        c.end(transaction);
+        EXPECT_EQ(CloseHandle(transaction), TRUE);
+        EXPECT_EQ(PlaceValuesStored(10), c.stored ? 8 : 0);
+        EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug\\Below", &outside),
+                  c.stored ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+        if (outside) RegCloseKey(outside);
+        for (HKEY key : {debug, below}) EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    }
+}
+
+TEST_F(RegistryTransactions, OnceEndedTheyAndTheirKeysAreNotActive) {
+    HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 300, nullptr);
+    HKEY key = 0;
+    ASSERT_EQ(RegOpenKeyTransactedA(HKEY_CURRENT_USER, nullptr, 0, KEY_ALL_ACCESS, &key, transaction, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_NE(key, HKEY_CURRENT_USER);
+    ASSERT_EQ(SetDword(key, "Left", 1), ERROR_SUCCESS);
+    ASSERT_EQ(CommitTransaction(transaction), TRUE);
+
+    DWORD left = 0;
+    EXPECT_EQ(SetDword(key, "Left", 2), ERROR_TRANSACTION_NOT_ACTIVE);
+    EXPECT_EQ(GetDword(key, "Left", &left), ERROR_TRANSACTION_NOT_ACTIVE);
+    HKEY below = 0;
+    EXPECT_EQ(Open(key, "Software", &below), ERROR_TRANSACTION_NOT_ACTIVE);
+    EXPECT_EQ(CommitTransaction(transaction), FALSE);
+    EXPECT_EQ(RollbackTransaction(transaction), FALSE);
+    EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
+    EXPECT_EQ(left, 1u);
+
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(CloseHandle(transaction), TRUE);
+    // A closed transaction is no transaction at all.
+    EXPECT_EQ(CloseHandle(transaction), FALSE);
+    EXPECT_EQ(CommitTransaction(transaction), FALSE);
+    key = 0xBAD;
+    EXPECT_EQ(RegOpenKeyTransactedA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key, transaction, nullptr),
+              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCreateKeyTransactedA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                      KEY_ALL_ACCESS, nullptr, &key, nullptr, transaction, nullptr),
+              ERROR_INVALID_HANDLE);
+}
+
+struct DeadlineCase {
+    const char* name;
+    const char* hold;  // how the other program holds the store
+    LONG write;        // what each of the eight writes gives
+};
+
+// Each write of a save may have to wait for the store; they share one
+// deadline, past which they fail at once instead of waiting again.
+TEST_F(RegistryTransactions, WaitForOtherProgramsUntilOneDeadlineInAll) {
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+    const DeadlineCase cases[] = {
+        // Nothing can be written: every write waits, together until the deadline.
+        {"locked for itself", "BEGIN EXCLUSIVE", ERROR_REGISTRY_IO_FAILED},
+        // The writes are made, but the commit cannot be until the reader is done.
+        {"reading", "BEGIN; SELECT count(*) FROM keys", ERROR_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(store_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.hold, nullptr, nullptr, nullptr), SQLITE_OK);
+
+        const auto start = std::chrono::steady_clock::now();
+        HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 300, nullptr);
+        HKEY key = 0;
+        ASSERT_EQ(RegOpenKeyTransactedA(HKEY_CURRENT_USER, nullptr, 0, KEY_ALL_ACCESS, &key, transaction, nullptr),
+                  ERROR_SUCCESS);
+        for (const char* name : placeNames) EXPECT_EQ(SetDword(key, name, 2), c.write) << name;
+        const BOOL committed = CommitTransaction(transaction);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        // The transaction is ended either way.
+        EXPECT_EQ(SetDword(key, "Left", 3), ERROR_TRANSACTION_NOT_ACTIVE);
+        RegCloseKey(key);
+        CloseHandle(transaction);
+        // Generous: each of nine waits of 300 ms would take 2.7 s.
+        EXPECT_LT(waited, std::chrono::seconds(1));
+        // Only a commit with nothing in it can succeed.
+        EXPECT_EQ(committed, c.write == ERROR_SUCCESS ? FALSE : TRUE);
+
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
+        EXPECT_EQ(left, 1u) << "a part of the save was stored";
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Top", &left), ERROR_FILE_NOT_FOUND);
+    }
+}
+
 constexpr int valuesPerWriter = 100;
 
 // A disk whose every sync takes a few milliseconds, as a busy machine's
@@ -1323,6 +1477,41 @@ TEST_F(RegistryConcurrency, ACallKeptWaitingHoldsItsTurn) {
         call.join();
         EXPECT_TRUE(held) << "the waiting call did not hold its turn";
         EXPECT_EQ(result, ERROR_SUCCESS);
+    }
+}
+
+constexpr int savesPerWriter = 20;
+
+// Saves the place savesPerWriter times, each in a transaction, as the debug
+// window does. Returns how many saves failed.
+int SaveManyPlaces(int writer) {
+    int failed = 0;
+    for (int i = 0; i < savesPerWriter; ++i) {
+        HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 300, nullptr);
+        HKEY key = 0;
+        bool saved = RegCreateKeyTransactedA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr,
+                                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr,
+                                             transaction, nullptr) == ERROR_SUCCESS;
+        saved = saved && SavePlace(key, writer * 1000 + i * 10);
+        saved = saved && CommitTransaction(transaction);
+        failed += !saved;
+        if (key) RegCloseKey(key);
+        CloseHandle(transaction);
+    }
+    return failed;
+}
+
+TEST_F(RegistryConcurrency, TwoProgramsSavingThePlaceAtOnceStoreEverySaveWhole) {
+    SlowSyncDisk disk;
+    const RolesCase cases[] = {{"processes", RunInProcesses}, {"threads", RunInThreads}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string store = dir_ + "/" + c.name + ".sqlite3";
+        setenv("ZELMO_REGISTRY", store.c_str(), 1);
+        EXPECT_EQ(c.run({SaveManyPlaces, SaveManyPlaces}), (std::vector<int>{0, 0})) << "saves that failed";
+        // The last save is there whole, not mixed with the other program's.
+        const int last = savesPerWriter - 1;
+        EXPECT_EQ(std::max(PlaceValuesStored(1000 + last * 10), PlaceValuesStored(2000 + last * 10)), 8);
     }
 }
 
