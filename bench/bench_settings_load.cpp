@@ -116,13 +116,13 @@ std::set<std::int64_t> Noted(const std::string& store, const char* name) {
 }
 
 void RunRound(const Round& round, int saves, const std::string& directory) {
-    const std::string store = directory + "/" + (round.turnDirectory ? "d" : "f") + (round.loaded ? "l" : "i") +
-                              ".sqlite3";
+    const std::string store =
+        directory + "/" + (round.turnDirectory ? "d" : "f") + (round.loaded ? "l" : "i") + ".sqlite3";
     setenv("ZELMO_REGISTRY", store.c_str(), 1);
     // The store as the first start leaves it, with the notes beside it.
     HKEY key = 0;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, DebugWindowKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS ||
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, DebugWindowKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS ||
         !NoteEveryWrite(store)) {
         std::printf("%-36s the store could not be made\n", round.name);
         return;

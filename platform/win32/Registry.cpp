@@ -756,8 +756,8 @@ BOOL EndTransaction(HANDLE handle, const char* end) noexcept {
         Transacted& transaction = *connection->transaction;
         if (transaction.state != Transacted::State::Active) return FALSE;
         if (!transaction.begun) {
-            transaction.state = std::strcmp(end, "COMMIT") == 0 ? Transacted::State::Committed
-                                                                 : Transacted::State::Aborted;
+            transaction.state =
+                std::strcmp(end, "COMMIT") == 0 ? Transacted::State::Committed : Transacted::State::Aborted;
             return TRUE;
         }
         callDeadline = transaction.deadline;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -475,9 +475,9 @@ TEST_F(RegistryValues, StringsWithoutTheirTerminatorAreStoredAsGivenAndReadTermi
 // as it was by a query with a buffer.
 struct QuerySizeCase {
     const char* name;
-    bool existing;   // the value is there
-    bool buffer;     // a data buffer is given
-    bool typeToo;    // a type variable is given
+    bool existing;    // the value is there
+    bool buffer;      // a data buffer is given
+    bool typeToo;     // a type variable is given
     bool oneForBoth;  // the type and the size are one variable (with a buffer)
     LONG result;
     DWORD size;
@@ -516,8 +516,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QuerySizeCase{"MissingWithBufferAndType", false, true, true, false, ERROR_FILE_NOT_FOUND,
                                   queryBuffer},
                     // The size is read before the type would be written.
-                    QuerySizeCase{"MissingWithBufferOneVariableForBoth", false, true, false, true,
-                                  ERROR_FILE_NOT_FOUND, queryBuffer},
+                    QuerySizeCase{"MissingWithBufferOneVariableForBoth", false, true, false, true, ERROR_FILE_NOT_FOUND,
+                                  queryBuffer},
                     QuerySizeCase{"ExistingSizeOnly", true, false, false, false, ERROR_SUCCESS, sizeof queriedText},
                     QuerySizeCase{"ExistingSizeAndType", true, false, true, false, ERROR_SUCCESS, sizeof queriedText},
                     QuerySizeCase{"ExistingWithBuffer", true, true, false, false, ERROR_SUCCESS, sizeof queriedText},
@@ -688,7 +688,6 @@ TEST_F(RegistryStore, ItsPlaceFollowsTheEnvironment) {
         EXPECT_EQ(files, 1u);
         fs::current_path(startDirectory);
     }
-
 }
 
 constexpr int skipped = 77;
@@ -1113,10 +1112,10 @@ TEST_F(RegistryTransactions, WritesAreSeenInsideAndStoredTogetherAtTheCommitOnly
         ASSERT_NE(transaction, INVALID_HANDLE_VALUE);
         HKEY debug = 0;
         DWORD disposition = 0;
-        ASSERT_EQ(RegCreateKeyTransactedA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr,
-                                          REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &debug, &disposition,
-                                          transaction, nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyTransactedA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_ALL_ACCESS, nullptr, &debug, &disposition, transaction, nullptr),
+            ERROR_SUCCESS);
         EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
         EXPECT_TRUE(SavePlace(debug, 10));
         // A key opened below a key of the transaction is in it too.
@@ -1443,11 +1442,13 @@ TEST_F(RegistryConcurrency, ACallKeptWaitingHoldsItsTurn) {
     ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
     RegCloseKey(Create(HKEY_CURRENT_USER, "Software"));
     const WaitingCallCase cases[] = {
-        {"query", [] {
+        {"query",
+         [] {
              DWORD left = 0;
              return GetDword(HKEY_CURRENT_USER, "Left", &left);
          }},
-        {"open", [] {
+        {"open",
+         [] {
              HKEY key = 0;
              LONG result = Open(HKEY_CURRENT_USER, "Software", &key);
              if (key) RegCloseKey(key);
@@ -1489,9 +1490,9 @@ int SaveManyPlaces(int writer) {
     for (int i = 0; i < savesPerWriter; ++i) {
         HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 300, nullptr);
         HKEY key = 0;
-        bool saved = RegCreateKeyTransactedA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr,
-                                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr,
-                                             transaction, nullptr) == ERROR_SUCCESS;
+        bool saved =
+            RegCreateKeyTransactedA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_ALL_ACCESS, nullptr, &key, nullptr, transaction, nullptr) == ERROR_SUCCESS;
         saved = saved && SavePlace(key, writer * 1000 + i * 10);
         saved = saved && CommitTransaction(transaction);
         failed += !saved;
@@ -1578,8 +1579,8 @@ TEST_F(RegistryConcurrency, TurnsThatCannotBeTakenAreSaidOnce) {
     }
     chmod(dir_.c_str(), 0700);
     const std::string said = ReadFile(dir_ + "/said");
-    EXPECT_EQ(said, "zelmo: settings: programs that save at once cannot take turns in " + dir_ +
-                        ": Permission denied\n");
+    EXPECT_EQ(said,
+              "zelmo: settings: programs that save at once cannot take turns in " + dir_ + ": Permission denied\n");
 }
 
 }  // namespace
