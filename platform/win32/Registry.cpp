@@ -44,10 +44,6 @@ constexpr int BusyPollMicroseconds = 1000;
 // statements it runs.
 thread_local std::chrono::steady_clock::time_point callDeadline;
 
-// How long a writer that has just saved waits, at most, for another writer
-// that waits for its turn to take the store.
-constexpr int GiveWayPolls = 10;
-
 // Says once per process that the turns below cannot be taken, since saves
 // can then be lost without any call failing for a reason of its own.
 void SayTurnsCannotBeTaken(const std::string& directory, int error) {
@@ -102,17 +98,21 @@ public:
             Release(fd);
     }
 
-    // After a save.
+    // After a save: waits until those waiting have taken the store (they
+    // let go of the turn file then), or until the call's own deadline. A
+    // fixed short wait is not enough on a busy machine, where a waiter may
+    // not run again for longer.
     void GiveWay() {
         int fd = Descriptor(false);
         if (fd < 0) return;
-        for (int poll = 0; poll < GiveWayPolls; ++poll) {
-            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                flock(fd, LOCK_UN);
-                break;
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (std::chrono::steady_clock::now() >= callDeadline) {
+                Release(fd);
+                return;
             }
             usleep(BusyPollMicroseconds);
         }
+        flock(fd, LOCK_UN);
         Release(fd);
     }
 
@@ -422,7 +422,11 @@ public:
         path_ = path;
         device_ = status.st_dev;
         inode_ = status.st_ino;
-        return CheckStore(path, status, db_);
+        // The check reads the store: it takes turns as every read does.
+        turns_->BeginWait();
+        LONG checked = CheckStore(path, status, db_);
+        turns_->EndWait();
+        return checked;
     }
 
     // Whether the file at path is still the one this connection has open

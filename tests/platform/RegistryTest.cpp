@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -1230,11 +1231,7 @@ constexpr int valuesPerWriter = 100;
 // opened as before, with their sync slowed down.
 class SlowSyncDisk {
 public:
-    // storeOnly slows the syncs of the store itself, made while a writer
-    // holds it for itself, and not those of its journal.
-    explicit SlowSyncDisk(std::chrono::milliseconds delay = std::chrono::milliseconds(3), bool storeOnly = false) {
-        delay_ = delay;
-        storeOnly_ = storeOnly;
+    SlowSyncDisk() {
         base_ = sqlite3_vfs_find(nullptr);
         vfs_ = *base_;
         vfs_.zName = "zelmo-slow-sync";
@@ -1258,19 +1255,17 @@ private:
             methods_ = *original_;
             methods_.xSync = Sync;
         }
-        if (file->pMethods == original_ && (!storeOnly_ || (flags & SQLITE_OPEN_MAIN_DB))) file->pMethods = &methods_;
+        if (file->pMethods == original_) file->pMethods = &methods_;
         return result;
     }
     static int Sync(sqlite3_file* file, int flags) {
-        std::this_thread::sleep_for(delay_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
         return original_->xSync(file, flags);
     }
 
     static inline sqlite3_vfs* base_ = nullptr;
     static inline sqlite3_io_methods methods_{};
     static inline const sqlite3_io_methods* original_ = nullptr;
-    static inline std::chrono::milliseconds delay_{};
-    static inline bool storeOnly_ = false;
     sqlite3_vfs vfs_{};
 };
 
@@ -1433,6 +1428,9 @@ TEST_F(RegistryConcurrency, AReaderBesideWritersLosesNothing) {
 struct WaitingCallCase {
     const char* name;
     LONG (*call)();
+    // On a copy of the store that this process has not opened yet, which
+    // the first call checks before anything else.
+    bool firstOpen = false;
 };
 
 // A call kept waiting for the store says so on the turn file, where a
@@ -1455,12 +1453,24 @@ TEST_F(RegistryConcurrency, ACallKeptWaitingHoldsItsTurn) {
              return result;
          }},
         {"write", [] { return SetDword(HKEY_CURRENT_USER, "Left", 2); }},
+        {"first query of a store",
+         [] {
+             DWORD left = 0;
+             return GetDword(HKEY_CURRENT_USER, "Left", &left);
+         },
+         true},
     };
-    const std::string turn = store_ + "-turn";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::string store = store_;
+        if (c.firstOpen) {
+            store = dir_ + "/copy.sqlite3";
+            fs::copy_file(store_, store);
+            setenv("ZELMO_REGISTRY", store.c_str(), 1);
+        }
+        const std::string turn = store + "-turn";
         sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(store_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open_v2(store.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         LONG result = -1;
         std::thread call([&] { result = c.call(); });
@@ -1479,6 +1489,46 @@ TEST_F(RegistryConcurrency, ACallKeptWaitingHoldsItsTurn) {
         EXPECT_TRUE(held) << "the waiting call did not hold its turn";
         EXPECT_EQ(result, ERROR_SUCCESS);
     }
+}
+
+// The stored DWORD Left, read as another program would.
+DWORD StoredLeft(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT data FROM key_values WHERE name = 'Left'", -1, &statement, nullptr);
+    DWORD left = 0;
+    if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_bytes(statement, 0) == 4)
+        std::memcpy(&left, sqlite3_column_blob(statement, 0), 4);
+    sqlite3_finalize(statement);
+    return left;
+}
+
+// A writer that has just saved leaves the store to a waiting one, however
+// long that one takes to run again, within the writer's own wait.
+TEST_F(RegistryConcurrency, AWriterGivesWayToAWaiterThatIsSlowToRun) {
+    SlowSyncDisk disk;
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+    std::atomic<bool> done{false};
+    DWORD before = 0, after = 0;
+    std::thread waiter([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(store_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // It says that it waits, as a waiting call does, then does not run for a while.
+        const int fd = open((store_ + "-turn").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        flock(fd, LOCK_SH);
+        before = StoredLeft(db);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        after = StoredLeft(db);
+        close(fd);
+        sqlite3_close(db);
+        done = true;
+    });
+    for (DWORD left = 2; !done && left < 1000; ++left)
+        EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", left), ERROR_SUCCESS);
+    waiter.join();
+    // The write under way when it began to wait may end; no other begins.
+    EXPECT_LE(after - before, 1u) << "writes made while another waited";
 }
 
 constexpr int savesPerWriter = 20;
