@@ -451,16 +451,28 @@ void TDebugWindow::LoadPosition() {
 
 void TDebugWindow::SavePosition(TObject*) {
     if (!DebugForm) return;
+    // One transaction: the values of one save are stored together or not at
+    // all, never mixed with another program's save, and the whole save waits
+    // for other programs at most this long.
+    constexpr DWORD SaveTimeout = 300;
+    HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, SaveTimeout, nullptr);
+    if (transaction == INVALID_HANDLE_VALUE) return;
     // Not created here: a key that cannot be opened stores nothing.
-    HKEY key = OpenKey(HKEY_CURRENT_USER, DebugWindowKey);
-    WriteInt(key, "Left", DebugForm->Left());
-    WriteInt(key, "Top", DebugForm->Top());
-    WriteInt(key, "Width", DebugForm->Width());
-    WriteInt(key, "Height", DebugForm->Height());
+    HKEY key = 0;
+    if (RegOpenKeyTransactedA(HKEY_CURRENT_USER, DebugWindowKey, 0, KEY_READ | KEY_WRITE, &key, transaction, nullptr) !=
+        ERROR_SUCCESS)
+        key = 0;
+    bool stored = WriteInt(key, "Left", DebugForm->Left());
+    stored = WriteInt(key, "Top", DebugForm->Top()) && stored;
+    stored = WriteInt(key, "Width", DebugForm->Width()) && stored;
+    stored = WriteInt(key, "Height", DebugForm->Height()) && stored;
     const char* const columnNames[] = {"wName", "wValue", "wType", "wCount"};
     for (int i = 0; i < 4 && i < List->Columns.Count(); ++i)
-        WriteInt(key, columnNames[i], List->Columns.Items(i)->Width());
+        stored = WriteInt(key, columnNames[i], List->Columns.Items(i)->Width()) && stored;
+    // A save that failed in part is dropped whole when the handle is closed.
+    if (stored) CommitTransaction(transaction);
     CloseKey(key);
+    CloseHandle(transaction);
 }
 
 void TDebugWindow::TogglePopup(TObject*) {

@@ -1,6 +1,7 @@
 #include "platform/win32/Registry.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -42,60 +44,111 @@ constexpr int BusyPollMicroseconds = 1000;
 // statements it runs.
 thread_local std::chrono::steady_clock::time_point callDeadline;
 
-// How long a writer that has just saved waits, at most, for another writer
-// that waits for its turn to take the store.
-constexpr int GiveWayPolls = 10;
+// Says once per process that the turns below cannot be taken, since saves
+// can then be lost without any call failing for a reason of its own.
+void SayTurnsCannotBeTaken(const std::string& directory, int error) {
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        std::fprintf(stderr, "zelmo: settings: programs that save at once cannot take turns in %s: %s\n",
+                     directory.c_str(), std::strerror(error));
+    });
+}
 
-// Writers take turns. The store's locks are polled, not queued on: a writer
-// that saves in a loop on a connection it keeps takes the store again a few
-// microseconds after each save, long before a waiting writer's next poll,
-// and would keep it from the store until its wait runs out. So a writer kept
-// waiting says so with a shared lock on the store's turn file (flock, which
-// SQLite's own locks on the store do not meet), and a writer that has just
-// saved gives way while anyone holds one.
+std::string DirectoryOf(const std::string& file) {
+    std::size_t slash = file.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// Readers and writers take turns. The store's locks are polled, not queued
+// on: a writer that saves in a loop on a connection it keeps takes the store
+// again a few microseconds after each save, long before a waiting reader's
+// or writer's next poll, and would keep it from the store until its wait
+// runs out. So a call kept waiting says so with a shared lock on the store's
+// turn file (flock, which SQLite's own locks on the store do not meet), and
+// a writer that has just saved gives way while anyone holds one.
 class Turns {
 public:
-    explicit Turns(const std::string& store) : path_(store + "-turn") {}
+    explicit Turns(const std::string& store) : path_(store + "-turn"), directory_(DirectoryOf(store)) {}
     ~Turns() {
         if (fd_ >= 0) close(fd_);
     }
     Turns(const Turns&) = delete;
     Turns& operator=(const Turns&) = delete;
 
-    // Between these two a write waits for the store, and says so while it does.
+    // Between these two a call waits for the store, and says so while it does.
     void BeginWait() { beginning_ = true; }
     void EndWait() {
         beginning_ = false;
-        if (waiting_) flock(fd_, LOCK_UN);
-        waiting_ = false;
+        if (held_ >= 0) {
+            flock(held_, LOCK_UN);
+            Release(held_);
+        }
+        held_ = -1;
     }
 
     // From the busy handler: the store is locked by another connection.
     void Busy() {
-        if (!beginning_ || waiting_) return;
-        if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (!beginning_ || held_ >= 0) return;
+        int fd = Descriptor(true);
         // A writer checking for waiters holds it alone for a moment: the next poll says so again.
-        waiting_ = fd_ >= 0 && flock(fd_, LOCK_SH | LOCK_NB) == 0;
+        if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) == 0)
+            held_ = fd;
+        else
+            Release(fd);
     }
 
-    // After a save. Without the file nobody has ever waited.
+    // After a save: waits until those waiting have taken the store (they
+    // let go of the turn file then), or until the call's own deadline. A
+    // fixed short wait is not enough on a busy machine, where a waiter may
+    // not run again for longer.
     void GiveWay() {
-        if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (fd_ < 0) return;
-        for (int poll = 0; poll < GiveWayPolls; ++poll) {
-            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                flock(fd_, LOCK_UN);
+        int fd = Descriptor(false);
+        if (fd < 0) return;
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (std::chrono::steady_clock::now() >= callDeadline) {
+                Release(fd);
                 return;
             }
             usleep(BusyPollMicroseconds);
         }
+        flock(fd, LOCK_UN);
+        Release(fd);
     }
 
 private:
+    // The turn file, opened once. Read-only is enough for flock, and a
+    // directory in its place is locked as well as a file. Where the file
+    // cannot be opened at all (no permission, a link, which is not
+    // followed), everybody fails the same way and takes turns on the
+    // store's directory instead, opened each time, since the file may come
+    // right. -1 when the file is missing and create is false: then nobody
+    // has ever waited.
+    int Descriptor(bool create) {
+        if (fd_ >= 0) return fd_;
+        const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+        fd_ = open(path_.c_str(), flags);
+        if (fd_ < 0 && errno == ENOENT && create) {
+            fd_ = open(path_.c_str(), flags | O_CREAT, 0600);
+            // A directory made there meanwhile.
+            if (fd_ < 0 && errno == EISDIR) fd_ = open(path_.c_str(), flags);
+        }
+        if (fd_ >= 0) return fd_;
+        if (errno == ENOENT && !create) return -1;
+        int directory = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0) SayTurnsCannotBeTaken(directory_, errno);
+        return directory;
+    }
+
+    void Release(int fd) {
+        if (fd >= 0 && fd != fd_) close(fd);
+    }
+
     std::string path_;
+    std::string directory_;
     int fd_ = -1;
+    int held_ = -1;  // what this call's shared lock is on, while it waits
     bool beginning_ = false;
-    bool waiting_ = false;
 };
 
 int WaitWhileBusy(void* turns, int) {
@@ -107,13 +160,23 @@ int WaitWhileBusy(void* turns, int) {
 
 class Store;
 
+// What a transaction's connection keeps besides its store.
+struct Transacted {
+    enum class State { Active, Committed, Aborted };
+    std::chrono::steady_clock::time_point deadline;
+    bool begun = false;  // the store is taken, in a transaction of its own
+    State state = State::Active;
+};
+
 // The open store of a key handle: the call that opens the key opens the
 // file, and the later calls on the key use it while it is still the file
 // at the store's place, so that a load of several values opens the store
-// once. One call at a time uses it.
+// once. One call at a time uses it. A transaction is a connection of its
+// own, which its keys share.
 struct Connection {
     std::mutex mutex;
     std::unique_ptr<Store> store;
+    std::unique_ptr<Transacted> transaction;
 };
 
 struct Key {
@@ -126,6 +189,7 @@ struct Key {
 
 std::mutex handlesMutex;
 HandleTable<Key> handles;
+HandleTable<std::shared_ptr<Connection>> transactions;
 
 LONG ResultOf(int sqliteResult) {
     switch (sqliteResult & 0xFF) {
@@ -148,6 +212,22 @@ std::string Environment(const char* name) {
     return value ? value : "";
 }
 
+// HOME, else the user's password entry, as a login shell would set HOME:
+// a program started with an emptied environment still finds its settings.
+// Empty when neither names an absolute directory.
+std::string HomeDirectory() {
+    std::string home = Environment("HOME");
+    if (!home.empty()) return home;
+    long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 4096);
+    passwd entry{};
+    passwd* found = nullptr;
+    while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (!found || !found->pw_dir || found->pw_dir[0] != '/') return {};
+    return found->pw_dir;
+}
+
 // Empty when there is neither an override nor a home directory.
 std::string StorePath() {
     std::string path = Environment("ZELMO_REGISTRY");
@@ -155,7 +235,7 @@ std::string StorePath() {
     // A relative XDG directory is ignored, as the XDG base directory rules ask.
     std::string config = Environment("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/') {
-        std::string home = Environment("HOME");
+        std::string home = HomeDirectory();
         if (home.empty()) return {};
         config = home + "/.config";
     }
@@ -227,29 +307,41 @@ private:
     int status_;
 };
 
+// How a call's changes begin, end and are undone: a transaction of its own,
+// or a savepoint inside the transaction of the key.
+struct TransactionKind {
+    const char* begin;
+    const char* commit;
+    const char* rollback;
+};
+constexpr TransactionKind WholeWrite{"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK"};
+constexpr TransactionKind WholeRead{"BEGIN", "COMMIT", "ROLLBACK"};
+constexpr TransactionKind PartOfTransaction{"SAVEPOINT call", "RELEASE call", "ROLLBACK TO call; RELEASE call"};
+
 // Rolls back unless committed: a read has nothing to commit, and a failed
 // write must leave the store as it was.
 class Transaction {
 public:
-    Transaction(sqlite3* db, const char* begin) : db_(db) {
-        result_ = ResultOf(sqlite3_exec(db, begin, nullptr, nullptr, nullptr));
+    Transaction(sqlite3* db, const TransactionKind& kind) : db_(db), kind_(kind) {
+        result_ = ResultOf(sqlite3_exec(db, kind.begin, nullptr, nullptr, nullptr));
         open_ = result_ == ERROR_SUCCESS;
     }
     ~Transaction() {
-        if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (open_) sqlite3_exec(db_, kind_.rollback, nullptr, nullptr, nullptr);
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
     LONG Result() const { return result_; }
     LONG Commit() {
-        LONG result = ResultOf(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
+        LONG result = ResultOf(sqlite3_exec(db_, kind_.commit, nullptr, nullptr, nullptr));
         if (result == ERROR_SUCCESS) open_ = false;
         return result;
     }
 
 private:
     sqlite3* db_;
+    TransactionKind kind_;
     LONG result_;
     bool open_;
 };
@@ -330,7 +422,11 @@ public:
         path_ = path;
         device_ = status.st_dev;
         inode_ = status.st_ino;
-        return CheckStore(path, status, db_);
+        // The check reads the store: it takes turns as every read does.
+        turns_->BeginWait();
+        LONG checked = CheckStore(path, status, db_);
+        turns_->EndWait();
+        return checked;
     }
 
     // Whether the file at path is still the one this connection has open
@@ -342,8 +438,11 @@ public:
                status.st_dev == device_ && status.st_ino == inode_;
     }
 
+    // Whether this connection, in the process that opened it, is to the store at path.
+    bool IsFor(const std::string& path) const { return db_ && getpid() == process_ && path == path_; }
+
     sqlite3* Db() const { return db_; }
-    Turns& WriterTurns() const { return *turns_; }
+    Turns& StoreTurns() const { return *turns_; }
 
 private:
     sqlite3* db_ = nullptr;
@@ -361,9 +460,33 @@ class CallStore {
 public:
     explicit CallStore(Connection* connection) : connection_(connection) {
         if (connection_) lock_ = std::unique_lock(connection_->mutex);
+        // The calls of a transaction share its one deadline.
+        if (InTransaction()) callDeadline = connection_->transaction->deadline;
     }
 
+    bool InTransaction() const { return connection_ && connection_->transaction; }
+
+    // In a transaction, the first call takes the store for writing until the transaction ends.
     LONG Open(const std::string& path, bool create) {
+        if (InTransaction()) {
+            const Transacted& transaction = *connection_->transaction;
+            if (transaction.state != Transacted::State::Active) return ERROR_TRANSACTION_NOT_ACTIVE;
+            if (transaction.begun) {
+                // It stays with the file it began in.
+                if (!connection_->store->IsFor(path)) return ERROR_REGISTRY_IO_FAILED;
+                store_ = connection_->store.get();
+                return ERROR_SUCCESS;
+            }
+        }
+        LONG result = Reach(path, create);
+        return result == ERROR_SUCCESS && InTransaction() ? Begin() : result;
+    }
+
+    sqlite3* Db() const { return store_->Db(); }
+    Turns& StoreTurns() const { return store_->StoreTurns(); }
+
+private:
+    LONG Reach(const std::string& path, bool create) {
         if (connection_ && connection_->store && connection_->store->Reaches(path)) {
             store_ = connection_->store.get();
             return ERROR_SUCCESS;
@@ -379,10 +502,15 @@ public:
         return ERROR_SUCCESS;
     }
 
-    sqlite3* Db() const { return store_->Db(); }
-    Turns& WriterTurns() const { return store_->WriterTurns(); }
+    LONG Begin() {
+        Turns& turns = StoreTurns();
+        turns.BeginWait();
+        LONG result = ResultOf(sqlite3_exec(Db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        turns.EndWait();
+        if (result == ERROR_SUCCESS) connection_->transaction->begun = true;
+        return result;
+    }
 
-private:
     Connection* connection_;
     std::unique_lock<std::mutex> lock_;
     std::unique_ptr<Store> own_;
@@ -423,10 +551,20 @@ LONG ReadStore(const std::string& path, Connection* connection, Read read) {
     CallStore store(connection);
     LONG result = store.Open(path, false);
     if (result != ERROR_SUCCESS) return result;
-    Transaction transaction(store.Db(), "BEGIN");
-    if (transaction.Result() != ERROR_SUCCESS) return transaction.Result();
+    // A transaction's calls read in it, and see its writes.
+    std::optional<Transaction> transaction;
     bool empty = false;
-    result = ReadSchema(store.Db(), &empty);
+    if (store.InTransaction()) {
+        result = ReadSchema(store.Db(), &empty);
+    } else {
+        // The schema's read is the first that needs the store's lock: the reader takes turns for it.
+        Turns& turns = store.StoreTurns();
+        turns.BeginWait();
+        transaction.emplace(store.Db(), WholeRead);
+        result = transaction->Result();
+        if (result == ERROR_SUCCESS) result = ReadSchema(store.Db(), &empty);
+        turns.EndWait();
+    }
     if (result != ERROR_SUCCESS) return result;
     if (empty) return ERROR_FILE_NOT_FOUND;
     return read(store.Db());
@@ -435,14 +573,16 @@ LONG ReadStore(const std::string& path, Connection* connection, Read read) {
 // Runs write in a write transaction of the store, creating the store first
 // if needed. IMMEDIATE takes the write lock up front, so two writers queue on
 // the busy wait instead of one failing half-way.
+// In a transaction, the write is a part of it that fails whole.
 template <class Write>
 LONG WriteStore(const std::string& path, Connection* connection, Write write) {
     CallStore store(connection);
     LONG result = store.Open(path, true);
     if (result != ERROR_SUCCESS) return result;
-    Turns& turns = store.WriterTurns();
+    const bool inTransaction = store.InTransaction();
+    Turns& turns = store.StoreTurns();
     turns.BeginWait();
-    Transaction transaction(store.Db(), "BEGIN IMMEDIATE");
+    Transaction transaction(store.Db(), inTransaction ? PartOfTransaction : WholeWrite);
     turns.EndWait();
     if (transaction.Result() != ERROR_SUCCESS) return transaction.Result();
     bool empty = false;
@@ -450,7 +590,8 @@ LONG WriteStore(const std::string& path, Connection* connection, Write write) {
     if (result == ERROR_SUCCESS && empty) result = CreateSchema(store.Db());
     if (result == ERROR_SUCCESS) result = write(store.Db());
     if (result == ERROR_SUCCESS) result = transaction.Commit();
-    if (result == ERROR_SUCCESS) turns.GiveWay();
+    // A transaction gives way when it is committed.
+    if (result == ERROR_SUCCESS && !inTransaction) turns.GiveWay();
     return result;
 }
 
@@ -514,10 +655,19 @@ std::optional<Key> Resolve(HKEY handle) {
     return *key;
 }
 
-// A key opened below another shares its store connection; one opened
-// below the predefined key gets its own.
-std::shared_ptr<Connection> ConnectionFor(const Key& parent) {
+// A key opened in a transaction has the transaction's connection; a key
+// opened below another shares its store connection (and so its
+// transaction); one opened below the predefined key gets its own.
+std::shared_ptr<Connection> ConnectionFor(const Key& parent, std::shared_ptr<Connection> transaction) {
+    if (transaction) return transaction;
     return parent.connection ? parent.connection : std::make_shared<Connection>();
+}
+
+// Null for a handle that is not an open transaction's.
+std::shared_ptr<Connection> FindTransaction(HANDLE handle) {
+    std::lock_guard lock(handlesMutex);
+    std::shared_ptr<Connection>* found = transactions.Find(handle);
+    return found ? *found : nullptr;
 }
 
 HKEY AddHandle(Key key) {
@@ -539,64 +689,147 @@ LONG Guarded(Call call) noexcept {
 
 }  // namespace
 
-LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM samDesired, HKEY* result) {
-    return Guarded([&]() -> LONG {
-        // A bad handle leaves *result as it was, as on Windows.
-        std::optional<Key> parent = Resolve(key);
-        if (!parent) return ERROR_INVALID_HANDLE;
-        if (!result) return ERROR_INVALID_PARAMETER;
-        *result = 0;
-        // Windows gives the predefined key itself for an empty path.
-        if (key == HKEY_CURRENT_USER && (!subKey || !*subKey)) {
-            *result = HKEY_CURRENT_USER;
-            return ERROR_SUCCESS;
-        }
-        std::vector<std::string> names;
-        if (!SplitPath(subKey, names)) return ERROR_BAD_PATHNAME;
-        sqlite3_int64 id = parent->id;
-        std::shared_ptr<Connection> connection = ConnectionFor(*parent);
-        if (!names.empty()) {
-            LONG found = ReadStore(parent->store, connection.get(),
-                                   [&](sqlite3* db) { return WalkPath(db, parent->id, names, &id, nullptr); });
-            if (found != ERROR_SUCCESS) return found;
-        }
-        *result = AddHandle({parent->store, id, samDesired, std::move(connection)});
+namespace {
+
+// transaction is null outside a transaction.
+LONG OpenKey(HKEY key, const char* subKey, REGSAM samDesired, HKEY* result, std::shared_ptr<Connection> transaction) {
+    // A bad handle leaves *result as it was, as on Windows.
+    std::optional<Key> parent = Resolve(key);
+    if (!parent) return ERROR_INVALID_HANDLE;
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = 0;
+    // Windows gives the predefined key itself for an empty path; a
+    // transaction needs a key of its own.
+    if (key == HKEY_CURRENT_USER && (!subKey || !*subKey) && !transaction) {
+        *result = HKEY_CURRENT_USER;
         return ERROR_SUCCESS;
-    });
+    }
+    std::vector<std::string> names;
+    if (!SplitPath(subKey, names)) return ERROR_BAD_PATHNAME;
+    sqlite3_int64 id = parent->id;
+    std::shared_ptr<Connection> connection = ConnectionFor(*parent, std::move(transaction));
+    if (!names.empty()) {
+        LONG found = ReadStore(parent->store, connection.get(),
+                               [&](sqlite3* db) { return WalkPath(db, parent->id, names, &id, nullptr); });
+        if (found != ERROR_SUCCESS) return found;
+    }
+    *result = AddHandle({parent->store, id, samDesired, std::move(connection)});
+    return ERROR_SUCCESS;
+}
+
+LONG CreateKey(HKEY key, const char* subKey, REGSAM samDesired, HKEY* result, DWORD* disposition,
+               std::shared_ptr<Connection> transaction) {
+    // No version of Windows checks the parent handle's create right.
+    std::optional<Key> parent = Resolve(key);
+    if (!parent) return ERROR_INVALID_HANDLE;
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = 0;
+    std::vector<std::string> names;
+    if (!SplitPath(subKey, names)) return ERROR_BAD_PATHNAME;
+    sqlite3_int64 id = parent->id;
+    bool created = false;
+    std::shared_ptr<Connection> connection = ConnectionFor(*parent, std::move(transaction));
+    // An existing key opens without a write, so a store that can only
+    // be read still gives its keys.
+    LONG found = ERROR_SUCCESS;
+    if (!names.empty()) {
+        found = ReadStore(parent->store, connection.get(),
+                          [&](sqlite3* db) { return WalkPath(db, parent->id, names, &id, nullptr); });
+    }
+    if (found == ERROR_FILE_NOT_FOUND) {
+        // Walk again inside the write: another process may have made part of it meanwhile.
+        found = WriteStore(parent->store, connection.get(), [&](sqlite3* db) {
+            LONG exists = CheckKeyExists(db, parent->id);
+            return exists != ERROR_SUCCESS ? exists : WalkPath(db, parent->id, names, &id, &created);
+        });
+    }
+    if (found != ERROR_SUCCESS) return found;
+    *result = AddHandle({parent->store, id, samDesired, std::move(connection)});
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return ERROR_SUCCESS;
+}
+
+// Ends an open transaction by running end (COMMIT or ROLLBACK) on its store.
+// FALSE when it is not open, or when end fails; the transaction is then
+// rolled back.
+BOOL EndTransaction(HANDLE handle, const char* end) noexcept {
+    try {
+        std::shared_ptr<Connection> connection = FindTransaction(handle);
+        if (!connection) return FALSE;
+        std::lock_guard lock(connection->mutex);
+        Transacted& transaction = *connection->transaction;
+        if (transaction.state != Transacted::State::Active) return FALSE;
+        if (!transaction.begun) {
+            transaction.state =
+                std::strcmp(end, "COMMIT") == 0 ? Transacted::State::Committed : Transacted::State::Aborted;
+            return TRUE;
+        }
+        callDeadline = transaction.deadline;
+        sqlite3* db = connection->store->Db();
+        LONG result = ResultOf(sqlite3_exec(db, end, nullptr, nullptr, nullptr));
+        if (result != ERROR_SUCCESS) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        transaction.begun = false;
+        const bool committed = result == ERROR_SUCCESS && std::strcmp(end, "COMMIT") == 0;
+        transaction.state = committed ? Transacted::State::Committed : Transacted::State::Aborted;
+        connection->store->StoreTurns().GiveWay();
+        return result == ERROR_SUCCESS ? TRUE : FALSE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM samDesired, HKEY* result) {
+    return Guarded([&] { return OpenKey(key, subKey, samDesired, result, nullptr); });
 }
 
 LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM samDesired, const void*, HKEY* result,
                      DWORD* disposition) {
+    return Guarded([&] { return CreateKey(key, subKey, samDesired, result, disposition, nullptr); });
+}
+
+LONG RegOpenKeyTransactedA(HKEY key, const char* subKey, DWORD, REGSAM samDesired, HKEY* result, HANDLE transaction,
+                           void*) {
     return Guarded([&]() -> LONG {
-        // No version of Windows checks the parent handle's create right.
-        std::optional<Key> parent = Resolve(key);
-        if (!parent) return ERROR_INVALID_HANDLE;
-        if (!result) return ERROR_INVALID_PARAMETER;
-        *result = 0;
-        std::vector<std::string> names;
-        if (!SplitPath(subKey, names)) return ERROR_BAD_PATHNAME;
-        sqlite3_int64 id = parent->id;
-        bool created = false;
-        std::shared_ptr<Connection> connection = ConnectionFor(*parent);
-        // An existing key opens without a write, so a store that can only
-        // be read still gives its keys.
-        LONG found = ERROR_SUCCESS;
-        if (!names.empty()) {
-            found = ReadStore(parent->store, connection.get(),
-                              [&](sqlite3* db) { return WalkPath(db, parent->id, names, &id, nullptr); });
-        }
-        if (found == ERROR_FILE_NOT_FOUND) {
-            // Walk again inside the write: another process may have made part of it meanwhile.
-            found = WriteStore(parent->store, connection.get(), [&](sqlite3* db) {
-                LONG exists = CheckKeyExists(db, parent->id);
-                return exists != ERROR_SUCCESS ? exists : WalkPath(db, parent->id, names, &id, &created);
-            });
-        }
-        if (found != ERROR_SUCCESS) return found;
-        *result = AddHandle({parent->store, id, samDesired, std::move(connection)});
-        if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-        return ERROR_SUCCESS;
+        std::shared_ptr<Connection> connection = FindTransaction(transaction);
+        if (!connection) return ERROR_INVALID_HANDLE;
+        return OpenKey(key, subKey, samDesired, result, std::move(connection));
     });
+}
+
+LONG RegCreateKeyTransactedA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM samDesired, const void*,
+                             HKEY* result, DWORD* disposition, HANDLE transaction, void*) {
+    return Guarded([&]() -> LONG {
+        std::shared_ptr<Connection> connection = FindTransaction(transaction);
+        if (!connection) return ERROR_INVALID_HANDLE;
+        return CreateKey(key, subKey, samDesired, result, disposition, std::move(connection));
+    });
+}
+
+HANDLE CreateTransaction(void*, void*, DWORD, DWORD, DWORD, DWORD timeout, wchar_t*) {
+    try {
+        auto connection = std::make_shared<Connection>();
+        connection->transaction = std::make_unique<Transacted>();
+        const std::chrono::milliseconds wait = timeout ? std::chrono::milliseconds(timeout) : BusyWait;
+        connection->transaction->deadline = std::chrono::steady_clock::now() + wait;
+        std::lock_guard lock(handlesMutex);
+        return transactions.Add(std::move(connection));
+    } catch (...) {
+        return INVALID_HANDLE_VALUE;
+    }
+}
+
+BOOL CommitTransaction(HANDLE transaction) { return EndTransaction(transaction, "COMMIT"); }
+
+BOOL RollbackTransaction(HANDLE transaction) { return EndTransaction(transaction, "ROLLBACK"); }
+
+BOOL CloseHandle(HANDLE object) {
+    std::shared_ptr<Connection> connection = FindTransaction(object);
+    if (!connection) return FALSE;
+    RollbackTransaction(object);
+    std::lock_guard lock(handlesMutex);
+    return transactions.Remove(object) ? TRUE : FALSE;
 }
 
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
@@ -624,7 +857,8 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE
             bytes = value.Blob(1);
             return ERROR_SUCCESS;
         });
-        if (found == ERROR_FILE_NOT_FOUND && dataSize) *dataSize = 0;
+        // Windows reports a missing value's size as 0 only to a query of the size alone.
+        if (found == ERROR_FILE_NOT_FOUND && dataSize && !data) *dataSize = 0;
         if (found != ERROR_SUCCESS) return found;
         if (type) *type = storedType;
         auto size = static_cast<DWORD>(bytes.size());

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,9 +15,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -463,41 +471,60 @@ TEST_F(RegistryValues, StringsWithoutTheirTerminatorAreStoredAsGivenAndReadTermi
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
+// The size variable of a query after it: the stored size, except for a
+// missing value, whose size is 0 to a query of the size alone and is left
+// as it was by a query with a buffer.
 struct QuerySizeCase {
     const char* name;
-    const char* value;  // null: the value is missing
+    bool existing;    // the value is there
+    bool buffer;      // a data buffer is given
+    bool typeToo;     // a type variable is given
+    bool oneForBoth;  // the type and the size are one variable (with a buffer)
     LONG result;
-    DWORD size;  // what the size variable holds afterwards
+    DWORD size;
 };
 
-TEST_F(RegistryValues, QueriesReportTheSizeAsWindowsDoes) {
-    // A string, so that its type (1) differs from its size.
-    const BYTE text[] = "Zelmo";
-    ASSERT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "Name", 0, REG_SZ, text, sizeof text), ERROR_SUCCESS);
-    const QuerySizeCase cases[] = {
-        {"missing value", "Title", ERROR_FILE_NOT_FOUND, 0},
-        {"existing value", "Name", ERROR_SUCCESS, sizeof text},
-    };
-    for (const QuerySizeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        DWORD size = 0xDEADBEEF;
-        EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, c.value, nullptr, nullptr, nullptr, &size), c.result);
-        EXPECT_EQ(size, c.size);
-        DWORD type = 0xDEADBEEF;
-        size = 0xDEADBEEF;
-        EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, c.value, nullptr, &type, nullptr, &size), c.result);
-        EXPECT_EQ(size, c.size);
+void PrintTo(const QuerySizeCase& c, std::ostream* out) { *out << c.name; }
 
-        // One variable as both the type and the size: its size is read before the type is written.
-        BYTE buffer[sizeof text] = {};
-        DWORD both = sizeof buffer;
-        EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, c.value, nullptr, &both, buffer, &both), c.result);
-        EXPECT_EQ(both, c.size);
-        if (c.result == ERROR_SUCCESS) {
-            EXPECT_EQ(Bytes(buffer, buffer + sizeof buffer), Bytes(text, text + sizeof text));
-        }
+class RegistryQuerySize : public RegistryTest, public testing::WithParamInterface<QuerySizeCase> {};
+
+// A string, so that its type (1) differs from its size; the buffer is
+// larger than it, so that a size left as it was differs from both.
+const BYTE queriedText[] = "Zelmo";
+constexpr DWORD queryBuffer = 9;
+
+TEST_P(RegistryQuerySize, AsWindowsReportsIt) {
+    const QuerySizeCase& c = GetParam();
+    ASSERT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "Name", 0, REG_SZ, queriedText, sizeof queriedText), ERROR_SUCCESS);
+    const char* value = c.existing ? "Name" : "Title";
+    BYTE buffer[queryBuffer] = {};
+    DWORD size = c.buffer ? queryBuffer : 0xDEADBEEF;
+    DWORD type = 0xDEADBEEF;
+    DWORD* typeVariable = c.oneForBoth ? &size : c.typeToo ? &type : nullptr;
+    EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, value, nullptr, typeVariable, c.buffer ? buffer : nullptr, &size),
+              c.result);
+    EXPECT_EQ(size, c.size);
+    if (c.existing && c.buffer) {
+        EXPECT_EQ(Bytes(buffer, buffer + sizeof queriedText), Bytes(queriedText, queriedText + sizeof queriedText));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, RegistryQuerySize,
+    testing::Values(QuerySizeCase{"MissingSizeOnly", false, false, false, false, ERROR_FILE_NOT_FOUND, 0},
+                    QuerySizeCase{"MissingSizeAndType", false, false, true, false, ERROR_FILE_NOT_FOUND, 0},
+                    QuerySizeCase{"MissingWithBuffer", false, true, false, false, ERROR_FILE_NOT_FOUND, queryBuffer},
+                    QuerySizeCase{"MissingWithBufferAndType", false, true, true, false, ERROR_FILE_NOT_FOUND,
+                                  queryBuffer},
+                    // The size is read before the type would be written.
+                    QuerySizeCase{"MissingWithBufferOneVariableForBoth", false, true, false, true, ERROR_FILE_NOT_FOUND,
+                                  queryBuffer},
+                    QuerySizeCase{"ExistingSizeOnly", true, false, false, false, ERROR_SUCCESS, sizeof queriedText},
+                    QuerySizeCase{"ExistingSizeAndType", true, false, true, false, ERROR_SUCCESS, sizeof queriedText},
+                    QuerySizeCase{"ExistingWithBuffer", true, true, false, false, ERROR_SUCCESS, sizeof queriedText},
+                    QuerySizeCase{"ExistingWithBufferOneVariableForBoth", true, true, false, true, ERROR_SUCCESS,
+                                  sizeof queriedText}),
+    [](const testing::TestParamInfo<QuerySizeCase>& info) { return std::string(info.param.name); });
 
 struct HandEditCase {
     const char* name;
@@ -662,12 +689,77 @@ TEST_F(RegistryStore, ItsPlaceFollowsTheEnvironment) {
         EXPECT_EQ(files, 1u);
         fs::current_path(startDirectory);
     }
+}
 
-    // Without an override or a home directory there is nowhere to keep it.
-    for (const char* name : {"ZELMO_REGISTRY", "XDG_CONFIG_HOME", "HOME"}) unsetenv(name);
-    EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 9), ERROR_REGISTRY_IO_FAILED);
-    DWORD left = 0;
-    EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_REGISTRY_IO_FAILED);
+constexpr int skipped = 77;
+
+// Puts replacement in the place of the directory home for this process
+// only (a mount namespace of its own), so that a test can use the user's
+// real home directory without touching it. Root needs only the mount
+// namespace; another user needs a user namespace with the same ids.
+bool ReplaceDirectory(const std::string& home, const std::string& replacement) {
+    if (unshare(CLONE_NEWNS) != 0) {
+        const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        WriteFile("/proc/self/setgroups", "deny");
+        WriteFile("/proc/self/uid_map", uid + " " + uid + " 1");
+        WriteFile("/proc/self/gid_map", gid + " " + gid + " 1");
+    }
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(replacement.c_str(), home.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+// Runs checks in a child process, whose exit code is returned: 0 when its
+// checks passed, skipped when it could not set itself up.
+template <class Checks>
+int InChild(Checks checks) {
+    pid_t child = fork();
+    if (child == 0) {
+        int code = checks();
+        _exit(code ? code : testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+TEST_F(RegistryStore, WithoutHomeItIsInTheHomeOfThePasswordEntry) {
+    const passwd* entry = getpwuid(getuid());
+    if (!entry || !entry->pw_dir || entry->pw_dir[0] != '/' || !fs::is_directory(entry->pw_dir))
+        GTEST_SKIP() << "the user has no home directory";
+    const std::string home = entry->pw_dir;
+    const std::string replacement = dir_ + "/home";
+    fs::create_directory(replacement);
+    const int code = InChild([&] {
+        if (!ReplaceDirectory(home, replacement)) return skipped;
+        for (const char* name : {"ZELMO_REGISTRY", "XDG_CONFIG_HOME", "HOME"}) unsetenv(name);
+        EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 9), ERROR_SUCCESS);
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
+        EXPECT_EQ(left, 9u);
+        return 0;
+    });
+    if (code == skipped) GTEST_SKIP() << "no mount namespace of its own for the test";
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::is_regular_file(replacement + "/.config/zelmo/registry.sqlite3"));
+}
+
+TEST_F(RegistryStore, WithoutHomeOrPasswordEntryThereIsNowhereToKeepIt) {
+    // A user that the password database does not know.
+    uid_t unknown = 54321;
+    while (getpwuid(unknown)) ++unknown;
+    const int code = InChild([&] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(unknown) != 0 || setuid(unknown) != 0))
+            return skipped;
+        if (getpwuid(getuid())) return skipped;
+        for (const char* name : {"ZELMO_REGISTRY", "XDG_CONFIG_HOME", "HOME"}) unsetenv(name);
+        EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 9), ERROR_REGISTRY_IO_FAILED);
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_REGISTRY_IO_FAILED);
+        return 0;
+    });
+    if (code == skipped) GTEST_SKIP() << "only root can become a user without a password entry";
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(RegistryStore, IsPrivateToItsOwnerWhateverTheUmask) {
@@ -977,6 +1069,160 @@ TEST_F(RegistryConcurrency, AStoreThatAnotherProgramKeepsLockedFailsTheCallsUnti
     EXPECT_EQ(RegCloseKey(software), ERROR_SUCCESS);
 }
 
+using RegistryTransactions = RegistryTest;
+
+const char* const placeNames[] = {"Left", "Top", "Width", "Height", "wName", "wValue", "wType", "wCount"};
+
+// Stores the eight values of the debug window's place, each value from first up.
+bool SavePlace(HKEY key, DWORD first) {
+    bool stored = true;
+    for (const char* name : placeNames) stored = SetDword(key, name, first++) == ERROR_SUCCESS && stored;
+    return stored;
+}
+
+// How many of the eight values are in the store with the values SavePlace gave them.
+int PlaceValuesStored(DWORD first) {
+    HKEY key = 0;
+    if (Open(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", &key, KEY_READ) != ERROR_SUCCESS) return 0;
+    int stored = 0;
+    for (const char* name : placeNames) {
+        DWORD value = 0;
+        stored += GetDword(key, name, &value) == ERROR_SUCCESS && value == first++;
+    }
+    RegCloseKey(key);
+    return stored;
+}
+
+struct EndingCase {
+    const char* name;
+    void (*end)(HANDLE transaction);
+    bool stored;
+};
+
+TEST_F(RegistryTransactions, WritesAreSeenInsideAndStoredTogetherAtTheCommitOnly) {
+    const EndingCase cases[] = {
+        {"committed", [](HANDLE t) { EXPECT_EQ(CommitTransaction(t), TRUE); }, true},
+        {"rolled back", [](HANDLE t) { EXPECT_EQ(RollbackTransaction(t), TRUE); }, false},
+        {"closed before its commit", [](HANDLE) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_ = dir_ + "/" + c.name + ".sqlite3";
+        setenv("ZELMO_REGISTRY", store_.c_str(), 1);
+        HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+        ASSERT_NE(transaction, INVALID_HANDLE_VALUE);
+        HKEY debug = 0;
+        DWORD disposition = 0;
+        ASSERT_EQ(
+            RegCreateKeyTransactedA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_ALL_ACCESS, nullptr, &debug, &disposition, transaction, nullptr),
+            ERROR_SUCCESS);
+        EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+        EXPECT_TRUE(SavePlace(debug, 10));
+        // A key opened below a key of the transaction is in it too.
+        HKEY below = 0;
+        ASSERT_EQ(RegCreateKeyExA(debug, "Below", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &below,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(SetDword(below, "Left", 1), ERROR_SUCCESS);
+
+        // The transaction sees its own writes; nobody else does yet.
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(debug, "Left", &left), ERROR_SUCCESS);
+        EXPECT_EQ(left, 10u);
+        HKEY outside = 0;
+        EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo", &outside), ERROR_FILE_NOT_FOUND);
+
+        c.end(transaction);
+        EXPECT_EQ(CloseHandle(transaction), TRUE);
+        EXPECT_EQ(PlaceValuesStored(10), c.stored ? 8 : 0);
+        EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug\\Below", &outside),
+                  c.stored ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+        if (outside) RegCloseKey(outside);
+        for (HKEY key : {debug, below}) EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    }
+}
+
+TEST_F(RegistryTransactions, OnceEndedTheyAndTheirKeysAreNotActive) {
+    HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 300, nullptr);
+    HKEY key = 0;
+    ASSERT_EQ(RegOpenKeyTransactedA(HKEY_CURRENT_USER, nullptr, 0, KEY_ALL_ACCESS, &key, transaction, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_NE(key, HKEY_CURRENT_USER);
+    ASSERT_EQ(SetDword(key, "Left", 1), ERROR_SUCCESS);
+    ASSERT_EQ(CommitTransaction(transaction), TRUE);
+
+    DWORD left = 0;
+    EXPECT_EQ(SetDword(key, "Left", 2), ERROR_TRANSACTION_NOT_ACTIVE);
+    EXPECT_EQ(GetDword(key, "Left", &left), ERROR_TRANSACTION_NOT_ACTIVE);
+    HKEY below = 0;
+    EXPECT_EQ(Open(key, "Software", &below), ERROR_TRANSACTION_NOT_ACTIVE);
+    EXPECT_EQ(CommitTransaction(transaction), FALSE);
+    EXPECT_EQ(RollbackTransaction(transaction), FALSE);
+    EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
+    EXPECT_EQ(left, 1u);
+
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(CloseHandle(transaction), TRUE);
+    // A closed transaction is no transaction at all.
+    EXPECT_EQ(CloseHandle(transaction), FALSE);
+    EXPECT_EQ(CommitTransaction(transaction), FALSE);
+    key = 0xBAD;
+    EXPECT_EQ(RegOpenKeyTransactedA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key, transaction, nullptr),
+              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCreateKeyTransactedA(HKEY_CURRENT_USER, "Software", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                      KEY_ALL_ACCESS, nullptr, &key, nullptr, transaction, nullptr),
+              ERROR_INVALID_HANDLE);
+}
+
+struct DeadlineCase {
+    const char* name;
+    const char* hold;  // how the other program holds the store
+    LONG write;        // what each of the eight writes gives
+};
+
+// Each write of a save may have to wait for the store; they share one
+// deadline, past which they fail at once instead of waiting again.
+TEST_F(RegistryTransactions, WaitForOtherProgramsUntilOneDeadlineInAll) {
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+    const DeadlineCase cases[] = {
+        // Nothing can be written: every write waits, together until the deadline.
+        {"locked for itself", "BEGIN EXCLUSIVE", ERROR_REGISTRY_IO_FAILED},
+        // The writes are made, but the commit cannot be until the reader is done.
+        {"reading", "BEGIN; SELECT count(*) FROM keys", ERROR_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(store_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.hold, nullptr, nullptr, nullptr), SQLITE_OK);
+
+        const auto start = std::chrono::steady_clock::now();
+        HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 300, nullptr);
+        HKEY key = 0;
+        ASSERT_EQ(RegOpenKeyTransactedA(HKEY_CURRENT_USER, nullptr, 0, KEY_ALL_ACCESS, &key, transaction, nullptr),
+                  ERROR_SUCCESS);
+        for (const char* name : placeNames) EXPECT_EQ(SetDword(key, name, 2), c.write) << name;
+        const BOOL committed = CommitTransaction(transaction);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        // The transaction is ended either way.
+        EXPECT_EQ(SetDword(key, "Left", 3), ERROR_TRANSACTION_NOT_ACTIVE);
+        RegCloseKey(key);
+        CloseHandle(transaction);
+        // Generous: each of nine waits of 300 ms would take 2.7 s.
+        EXPECT_LT(waited, std::chrono::seconds(1));
+        // Only a commit with nothing in it can succeed.
+        EXPECT_EQ(committed, c.write == ERROR_SUCCESS ? FALSE : TRUE);
+
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        DWORD left = 0;
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Left", &left), ERROR_SUCCESS);
+        EXPECT_EQ(left, 1u) << "a part of the save was stored";
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Top", &left), ERROR_FILE_NOT_FOUND);
+    }
+}
+
 constexpr int valuesPerWriter = 100;
 
 // A disk whose every sync takes a few milliseconds, as a busy machine's
@@ -1023,15 +1269,16 @@ private:
     sqlite3_vfs vfs_{};
 };
 
-// Creates the shared key and stores valuesPerWriter values, each in a write
-// of its own. Returns the key's disposition, or 0 when anything failed.
-int WriteMany(int writer) {
+// Creates the shared key and stores count values, each in a write of its
+// own. Returns the key's disposition, or 0 when anything failed.
+template <int count>
+int WriteValues(int writer) {
     DWORD disposition = 0;
     HKEY key = 0;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zelmo\\Race", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                         nullptr, &key, &disposition) != ERROR_SUCCESS)
         return 0;
-    for (int i = 0; i < valuesPerWriter; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
         if (SetDword(key, name.c_str(), writer * 1000 + i) != ERROR_SUCCESS) return 0;
     }
@@ -1039,18 +1286,24 @@ int WriteMany(int writer) {
     return static_cast<int>(disposition);
 }
 
-// Both writers wait on the pipe, so that they start together when it closes.
-std::vector<int> RunInProcesses() {
+int WriteMany(int writer) { return WriteValues<valuesPerWriter>(writer); }
+
+using Role = int (*)(int number);
+
+// All roles wait on the pipe, so that they start together when it closes.
+// Each result is a role's exit code, so it is at most 255; role i has the
+// number i + 1.
+std::vector<int> RunInProcesses(const std::vector<Role>& roles) {
     int gate[2];
     EXPECT_EQ(pipe(gate), 0);
     std::vector<pid_t> children;
-    for (int writer = 1; writer <= 2; ++writer) {
+    for (std::size_t i = 0; i < roles.size(); ++i) {
         pid_t child = fork();
         if (child == 0) {
             close(gate[1]);
             char byte;
             (void)!read(gate[0], &byte, 1);
-            _exit(WriteMany(writer));
+            _exit(roles[i](static_cast<int>(i + 1)));
         }
         EXPECT_GT(child, 0);
         children.push_back(child);
@@ -1066,13 +1319,33 @@ std::vector<int> RunInProcesses() {
     return results;
 }
 
-std::vector<int> RunInThreads() {
-    std::vector<int> results(2);
-    std::thread first([&] { results[0] = WriteMany(1); });
-    std::thread second([&] { results[1] = WriteMany(2); });
-    first.join();
-    second.join();
+std::vector<int> RunInThreads(const std::vector<Role>& roles) {
+    std::vector<int> results(roles.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < roles.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = roles[i](static_cast<int>(i + 1)); });
+    for (std::thread& thread : threads) thread.join();
     return results;
+}
+
+std::vector<int> RunInProcesses() { return RunInProcesses({WriteMany, WriteMany}); }
+std::vector<int> RunInThreads() { return RunInThreads({WriteMany, WriteMany}); }
+
+// How many of the values that WriteMany stores are in the store.
+int ValuesWritten(const std::vector<int>& writers, int count = valuesPerWriter) {
+    HKEY key = 0;
+    EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo\\Race", &key, KEY_READ), ERROR_SUCCESS);
+    int present = 0;
+    for (int writer : writers) {
+        for (int i = 0; i < count; ++i) {
+            std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
+            DWORD value = 0;
+            if (GetDword(key, name.c_str(), &value) == ERROR_SUCCESS && value == static_cast<DWORD>(writer * 1000 + i))
+                ++present;
+        }
+    }
+    if (key) RegCloseKey(key);
+    return present;
 }
 
 struct WritersCase {
@@ -1093,21 +1366,271 @@ TEST_F(RegistryConcurrency, TwoWritersAtOnceLoseNothing) {
                   (std::multiset<int>{REG_CREATED_NEW_KEY, REG_OPENED_EXISTING_KEY}));
 
         // Read back here: the values written by other processes are in the store.
-        HKEY key = 0;
-        ASSERT_EQ(Open(HKEY_CURRENT_USER, "Software\\Zelmo\\Race", &key, KEY_READ), ERROR_SUCCESS);
-        int present = 0;
-        for (int writer = 1; writer <= 2; ++writer) {
-            for (int i = 0; i < valuesPerWriter; ++i) {
-                std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
-                DWORD value = 0;
-                if (GetDword(key, name.c_str(), &value) == ERROR_SUCCESS &&
-                    value == static_cast<DWORD>(writer * 1000 + i))
-                    ++present;
-            }
-        }
-        EXPECT_EQ(present, 2 * valuesPerWriter);
-        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        EXPECT_EQ(ValuesWritten({1, 2}), 2 * valuesPerWriter);
     }
+}
+
+// How many writers are done, in memory that forked roles share.
+std::atomic<int>* writersDone = nullptr;
+
+constexpr int valuesBesideAReader = 50;
+
+int WriteThenSayDone(int writer) {
+    int result = WriteValues<valuesBesideAReader>(writer);
+    writersDone->fetch_add(1);
+    return result;
+}
+
+// Reads a value and opens a key for as long as the two writers write.
+// Returns how many of those calls failed (at most 255, an exit code's limit).
+int ReadWhileWritten(int) {
+    int failed = 0;
+    for (int reads = 0; writersDone->load() < 2 || reads < 20; ++reads) {
+        DWORD left = 0;
+        if (GetDword(HKEY_CURRENT_USER, "Left", &left) != ERROR_SUCCESS || left != 7) ++failed;
+        HKEY key = 0;
+        if (Open(HKEY_CURRENT_USER, "Software\\Zelmo", &key, KEY_READ) != ERROR_SUCCESS) ++failed;
+        if (key) RegCloseKey(key);
+    }
+    return std::min(failed, 255);
+}
+
+struct RolesCase {
+    const char* name;
+    std::vector<int> (*run)(const std::vector<Role>&);
+};
+
+// Two writers that take turns leave the store free only for moments, which
+// a reader polling for it would miss, unless it takes its turn too.
+TEST_F(RegistryConcurrency, AReaderBesideWritersLosesNothing) {
+    SlowSyncDisk disk;
+    void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    writersDone = new (shared) std::atomic<int>(0);
+    const RolesCase cases[] = {{"processes", RunInProcesses}, {"threads", RunInThreads}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string store = dir_ + "/" + c.name + ".sqlite3";
+        setenv("ZELMO_REGISTRY", store.c_str(), 1);
+        ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 7), ERROR_SUCCESS);
+        RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Zelmo"));
+        writersDone->store(0);
+        std::vector<int> results = c.run({WriteThenSayDone, WriteThenSayDone, ReadWhileWritten});
+        EXPECT_EQ(std::multiset<int>(results.begin(), results.end() - 1),
+                  (std::multiset<int>{REG_CREATED_NEW_KEY, REG_OPENED_EXISTING_KEY}))
+            << "a writer failed";
+        EXPECT_EQ(results[2], 0) << "reads that failed";
+        EXPECT_EQ(ValuesWritten({1, 2}, valuesBesideAReader), 2 * valuesBesideAReader);
+    }
+    munmap(shared, sizeof(std::atomic<int>));
+}
+
+struct WaitingCallCase {
+    const char* name;
+    LONG (*call)();
+    // On a copy of the store that this process has not opened yet, which
+    // the first call checks before anything else.
+    bool firstOpen = false;
+};
+
+// A call kept waiting for the store says so on the turn file, where a
+// writer that has just saved sees it and gives way, whether the call reads
+// or writes.
+TEST_F(RegistryConcurrency, ACallKeptWaitingHoldsItsTurn) {
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+    RegCloseKey(Create(HKEY_CURRENT_USER, "Software"));
+    const WaitingCallCase cases[] = {
+        {"query",
+         [] {
+             DWORD left = 0;
+             return GetDword(HKEY_CURRENT_USER, "Left", &left);
+         }},
+        {"open",
+         [] {
+             HKEY key = 0;
+             LONG result = Open(HKEY_CURRENT_USER, "Software", &key);
+             if (key) RegCloseKey(key);
+             return result;
+         }},
+        {"write", [] { return SetDword(HKEY_CURRENT_USER, "Left", 2); }},
+        {"first query of a store",
+         [] {
+             DWORD left = 0;
+             return GetDword(HKEY_CURRENT_USER, "Left", &left);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string store = store_;
+        if (c.firstOpen) {
+            store = dir_ + "/copy.sqlite3";
+            fs::copy_file(store_, store);
+            setenv("ZELMO_REGISTRY", store.c_str(), 1);
+        }
+        const std::string turn = store + "-turn";
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(store.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        LONG result = -1;
+        std::thread call([&] { result = c.call(); });
+        // Looked for as a writer that has just saved looks, well within the call's wait.
+        bool held = false;
+        for (int poll = 0; poll < 40 && !held; ++poll) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            int fd = open(turn.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+            close(fd);
+        }
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        call.join();
+        EXPECT_TRUE(held) << "the waiting call did not hold its turn";
+        EXPECT_EQ(result, ERROR_SUCCESS);
+    }
+}
+
+// The stored DWORD Left, read as another program would.
+DWORD StoredLeft(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT data FROM key_values WHERE name = 'Left'", -1, &statement, nullptr);
+    DWORD left = 0;
+    if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_bytes(statement, 0) == 4)
+        std::memcpy(&left, sqlite3_column_blob(statement, 0), 4);
+    sqlite3_finalize(statement);
+    return left;
+}
+
+// A writer that has just saved leaves the store to a waiting one, however
+// long that one takes to run again, within the writer's own wait.
+TEST_F(RegistryConcurrency, AWriterGivesWayToAWaiterThatIsSlowToRun) {
+    SlowSyncDisk disk;
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "Left", 1), ERROR_SUCCESS);
+    std::atomic<bool> done{false};
+    DWORD before = 0, after = 0;
+    std::thread waiter([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(store_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // It says that it waits, as a waiting call does, then does not run for a while.
+        const int fd = open((store_ + "-turn").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        flock(fd, LOCK_SH);
+        before = StoredLeft(db);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        after = StoredLeft(db);
+        close(fd);
+        sqlite3_close(db);
+        done = true;
+    });
+    for (DWORD left = 2; !done && left < 1000; ++left)
+        EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", left), ERROR_SUCCESS);
+    waiter.join();
+    // The write under way when it began to wait may end; no other begins.
+    EXPECT_LE(after - before, 1u) << "writes made while another waited";
+}
+
+constexpr int savesPerWriter = 20;
+
+// Saves the place savesPerWriter times, each in a transaction, as the debug
+// window does. Returns how many saves failed.
+int SaveManyPlaces(int writer) {
+    int failed = 0;
+    for (int i = 0; i < savesPerWriter; ++i) {
+        HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 300, nullptr);
+        HKEY key = 0;
+        bool saved =
+            RegCreateKeyTransactedA(HKEY_CURRENT_USER, "Software\\Zelmo\\Debug", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_ALL_ACCESS, nullptr, &key, nullptr, transaction, nullptr) == ERROR_SUCCESS;
+        saved = saved && SavePlace(key, writer * 1000 + i * 10);
+        saved = saved && CommitTransaction(transaction);
+        failed += !saved;
+        if (key) RegCloseKey(key);
+        CloseHandle(transaction);
+    }
+    return failed;
+}
+
+TEST_F(RegistryConcurrency, TwoProgramsSavingThePlaceAtOnceStoreEverySaveWhole) {
+    SlowSyncDisk disk;
+    const RolesCase cases[] = {{"processes", RunInProcesses}, {"threads", RunInThreads}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string store = dir_ + "/" + c.name + ".sqlite3";
+        setenv("ZELMO_REGISTRY", store.c_str(), 1);
+        EXPECT_EQ(c.run({SaveManyPlaces, SaveManyPlaces}), (std::vector<int>{0, 0})) << "saves that failed";
+        // The last save is there whole, not mixed with the other program's.
+        const int last = savesPerWriter - 1;
+        EXPECT_EQ(std::max(PlaceValuesStored(1000 + last * 10), PlaceValuesStored(2000 + last * 10)), 8);
+    }
+}
+
+// A turn file that cannot be opened as it should does not stop the turns.
+struct TurnFileCase {
+    const char* name;
+    bool needsOwnRights;  // the case is a permission, which root passes
+    void (*make)(const std::string& turnFile);
+};
+
+void PrintTo(const TurnFileCase& c, std::ostream* out) { *out << c.name; }
+
+class RegistryTurnFile : public RegistryTest, public testing::WithParamInterface<TurnFileCase> {};
+
+TEST_P(RegistryTurnFile, WritersStillTakeTurns) {
+    const TurnFileCase& c = GetParam();
+    SlowSyncDisk disk;
+    c.make(store_ + "-turn");
+    auto checks = [] {
+        std::vector<int> results = RunInProcesses();
+        EXPECT_EQ(std::multiset<int>(results.begin(), results.end()),
+                  (std::multiset<int>{REG_CREATED_NEW_KEY, REG_OPENED_EXISTING_KEY}));
+        EXPECT_EQ(ValuesWritten({1, 2}), 2 * valuesPerWriter);
+    };
+    if (c.needsOwnRights && geteuid() == 0)
+        EXPECT_EQ(RunAsNobody(dir_, checks), 0);
+    else
+        checks();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, RegistryTurnFile,
+    testing::Values(TurnFileCase{"Directory", false, [](const std::string& turn) { fs::create_directory(turn); }},
+                    TurnFileCase{"LinkToElsewhere", false,
+                                 [](const std::string& turn) { fs::create_symlink(turn + "-elsewhere", turn); }},
+                    TurnFileCase{"WithoutPermission", true,
+                                 [](const std::string& turn) {
+                                     WriteFile(turn, "");
+                                     chmod(turn.c_str(), 0);
+                                 }}),
+    [](const testing::TestParamInfo<TurnFileCase>& info) { return std::string(info.param.name); });
+
+// Where neither the turn file nor the store's directory can be opened,
+// saves can be lost with no call failing: that is said once.
+TEST_F(RegistryConcurrency, TurnsThatCannotBeTakenAreSaidOnce) {
+    fs::create_symlink(store_ + "-elsewhere", store_ + "-turn");
+    WriteFile(dir_ + "/said", "");
+    auto checks = [this] {
+        // Its files can be reached and made, but it cannot be read.
+        chmod(dir_.c_str(), 0300);
+        const int said = open((dir_ + "/said").c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_GE(said, 0);
+        dup2(said, STDERR_FILENO);
+        for (DWORD left = 1; left <= 3; ++left) EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Left", left), ERROR_SUCCESS);
+    };
+    if (geteuid() == 0) {
+        EXPECT_EQ(RunAsNobody(dir_, checks), 0);
+    } else {
+        EXPECT_EQ(InChild([&] {
+                      checks();
+                      return 0;
+                  }),
+                  0);
+    }
+    chmod(dir_.c_str(), 0700);
+    const std::string said = ReadFile(dir_ + "/said");
+    EXPECT_EQ(said,
+              "zelmo: settings: programs that save at once cannot take turns in " + dir_ + ": Permission denied\n");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <QtCore/qnamespace.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -410,6 +412,31 @@ TEST_F(DebugWindowPlace, SavingWithoutItsKeyStoresNothing) {
     platformtest::ClickToolButton(DebugWindow.btn4);
     DebugWindow.SavePosition();
     EXPECT_FALSE(FileExists(storePath));
+}
+
+// A save waits for other programs once, not once for each of its values,
+// and stores its values together or not at all.
+TEST_F(DebugWindowPlace, ASaveKeptWaitingEndsWholeAtOneDeadline) {
+    DebugWindow.Open();
+    platformtest::ResizeWindow(DebugWindow.DebugForm, 320, 210);
+    // Another program reads the store for longer than a save may wait, so no save can be stored meanwhile.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(storePath.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM keys", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    DebugWindow.SavePosition();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // Generous: the save's deadline is 300 ms, and nine calls that each waited as long would take 2.4 s.
+    EXPECT_LT(waited, std::chrono::seconds(1));
+    EXPECT_EQ(StoredDword("Width"), std::nullopt);
+    EXPECT_EQ(StoredDword("wName"), std::nullopt);
+    sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    DebugWindow.SavePosition();
+    EXPECT_EQ(StoredDword("Width"), 320);
+    EXPECT_EQ(StoredDword("Height"), 210);
+    EXPECT_EQ(StoredDword("wName"), 80);
 }
 
 // ---- The tool-bar buttons ---------------------------------------------------------
