@@ -21,7 +21,32 @@ constexpr std::size_t MaxShownChars = 32;
 
 // ---- Labels ------------------------------------------------------------------------
 
-std::string Html(std::string_view utf8) {
+// A schema's text shown as the same characters: Graphviz reads a backslash
+// in any label as the start of an escape (\N, \G, \l...), so each is
+// doubled; a control character, which would end the label (NUL), break a
+// line or make the SVG ill-formed, is shown as its picture (U+2400 to
+// U+241F, U+2421 for DEL).
+std::string LabelText(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char32_t picture = byte == 0x7F ? 0x2421 : 0x2400 + byte;
+            out += static_cast<char>(0xE0 | (picture >> 12));
+            out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (picture & 0x3F));
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// An attribute of an HTML-like label, taken as it is written.
+std::string HtmlAttribute(std::string_view utf8) {
     std::string out;
     for (char c : utf8) {
         switch (c) {
@@ -34,6 +59,9 @@ std::string Html(std::string_view utf8) {
     }
     return out;
 }
+
+// Text of an HTML-like label: its entities are read first, its escapes then.
+std::string Html(std::string_view utf8) { return HtmlAttribute(LabelText(utf8)); }
 
 // The program's 8-bit text as UTF-8, cut short so that a long value does not
 // widen its box past reading.
@@ -107,8 +135,8 @@ std::string PortCell(const TPort* port, std::size_t rows, const char* align) {
     std::string span = rows > 1 ? " ROWSPAN=\"" + std::to_string(rows) + "\"" : "";
     if (!port) return "<TD" + span + " BGCOLOR=\"white\"></TD>";
     const char* fill = port->Kind == TLinkKind::Data ? "#e4f2e4" : "#fff4d6";
-    return "<TD PORT=\"" + Html(port->Id) + "\"" + span + " ALIGN=\"" + align + "\" BGCOLOR=\"" + fill + "\">" +
-           Html(port->Text) + "</TD>";
+    return "<TD PORT=\"" + HtmlAttribute(port->Id) + "\"" + span + " ALIGN=\"" + align + "\" BGCOLOR=\"" + fill +
+           "\">" + Html(port->Text) + "</TD>";
 }
 
 // Handlers on the left, where links arrive; link fields on the right, where
@@ -166,6 +194,15 @@ char* Chars(const char* s) { return const_cast<char*>(s); }
 
 void Set(void* object, const char* name, const std::string& value) {
     agsafeset(object, Chars(name), Chars(value), Chars(""));
+}
+
+// Graphviz tells an HTML-like label from text by how its string was made.
+// Only these have their entities read back when they are written as SVG.
+void SetHtml(void* object, const char* name, const std::string& html) {
+    Agraph_t* root = agroot(object);
+    char* value = agstrdup_html(root, Chars(html));
+    agsafeset(object, Chars(name), value, Chars(""));
+    agstrfree(root, value);
 }
 
 // Graphviz's own complaints, kept for the caller instead of printed.
@@ -228,7 +265,7 @@ Agraph_t* BuildGraph(const TSchema& schema) {
     Set(g, "fontname", FontName);
     Set(g, "fontsize", "14");
     Set(g, "labelloc", "t");
-    Set(g, "label", schema.Program);
+    SetHtml(g, "label", Html(schema.Program));
     // Boxes go into the file in creation order, over the lines.
     Set(g, "outputorder", "edgesfirst");
     agattr(g, AGNODE, Chars("shape"), Chars("plaintext"));
@@ -267,7 +304,7 @@ Agraph_t* BuildGraph(const TSchema& schema) {
         std::string caption;
         if (const TPropertyInfo* p = form.Class->FindProperty("Caption"))
             caption = ShownText(form.Values[p - form.Class->Properties.data()].Str);
-        Set(window, "label", caption.empty() ? "window" : "window \u201C" + caption + "\u201D");
+        SetHtml(window, "label", caption.empty() ? "window" : Html("window \u201C" + caption + "\u201D"));
         Set(window, "labeljust", "l");
         Set(window, "fontsize", "11");
         Set(window, "style", "rounded,filled");
