@@ -1,5 +1,6 @@
 #include "schema/Draw.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -18,6 +19,16 @@ constexpr char FontName[] = "DejaVu Sans";
 constexpr char EventColor[] = "#333333";
 constexpr char DataColor[] = "#2e7d32";
 constexpr std::size_t MaxShownChars = 32;
+// From this many boxes on, the network simplex that places the boxes stops
+// after a number of rounds in proportion to them (0.05 a box), and the
+// crossings are reduced in a tenth of the rounds: each round walks the
+// whole graph, so without a bound a wide fan of links takes rounds in
+// proportion to its width, and time in its square.
+constexpr std::size_t LargeSchema = 1000;
+// Past this many boxes without links, those stand in one row in creation
+// order instead of one column: placing boxes within a column costs time in
+// the square of its height.
+constexpr std::size_t MaxLooseColumn = 64;
 
 // ---- Labels ------------------------------------------------------------------------
 
@@ -240,20 +251,153 @@ GVC_t* Context() {
     return gvc;
 }
 
-// Whether `to` is reachable from `from` along the edges so far.
-bool Reaches(const std::vector<std::vector<std::size_t>>& next, std::size_t from, std::size_t to) {
-    std::vector<bool> seen(next.size());
-    std::vector<std::size_t> stack{from};
-    while (!stack.empty()) {
-        std::size_t at = stack.back();
-        stack.pop_back();
-        if (at == to) return true;
-        if (seen[at]) continue;
-        seen[at] = true;
-        for (std::size_t n : next[at]) stack.push_back(n);
+// The order that ranks the boxes: event links, and the data links' orders
+// that no path already contradicts. Whether a path leads from one box to
+// another is answered from a topological order of the event loops' parts
+// that each new edge repairs between its ends only (Pearce and Kelly), so
+// that a chain of any length is not walked again for every link.
+class TRankOrder {
+public:
+    using TEdge = std::pair<std::size_t, std::size_t>;
+
+    // Starts from the order a depth-first walk over all the edges gives,
+    // so that edges which close no loop need no repair.
+    TRankOrder(std::size_t boxes, const std::vector<TEdge>& events, const std::vector<TEdge>& orders) : part_(boxes) {
+        FindParts(boxes, events);
+        std::size_t parts = out_.size();
+        std::vector<std::vector<std::size_t>> all(parts);
+        for (const std::vector<TEdge>* list : {&events, &orders})
+            for (auto [from, to] : *list)
+                if (part_[from] != part_[to]) all[part_[from]].push_back(part_[to]);
+        place_.assign(parts, 0);
+        std::size_t next = parts;
+        std::vector<bool> seen(parts);
+        std::vector<std::pair<std::size_t, std::size_t>> stack;  // (part, next edge)
+        for (std::size_t root = 0; root < parts; ++root) {
+            if (seen[root]) continue;
+            seen[root] = true;
+            stack.push_back({root, 0});
+            while (!stack.empty()) {
+                auto& [at, edge] = stack.back();
+                if (edge < all[at].size()) {
+                    std::size_t to = all[at][edge++];
+                    if (!seen[to]) {
+                        seen[to] = true;
+                        stack.push_back({to, 0});
+                    }
+                } else {
+                    place_[at] = --next;
+                    stack.pop_back();
+                }
+            }
+        }
+        mark_.assign(parts, false);
+        for (auto [from, to] : events) Add(part_[from], part_[to]);
     }
-    return false;
-}
+
+    // Adds the edge unless `to` already leads to `from`.
+    bool AddUnlessReached(std::size_t from, std::size_t to) { return Add(part_[from], part_[to]); }
+
+private:
+    // Strongly connected parts of the event links (Tarjan's, without
+    // recursion), each a single place in the order.
+    void FindParts(std::size_t boxes, const std::vector<TEdge>& events) {
+        std::vector<std::vector<std::size_t>> next(boxes);
+        for (auto [from, to] : events) next[from].push_back(to);
+        constexpr std::size_t None = static_cast<std::size_t>(-1);
+        std::vector<std::size_t> index(boxes, None), low(boxes), open;
+        std::vector<bool> onStack(boxes);
+        std::vector<std::pair<std::size_t, std::size_t>> stack;
+        std::size_t counter = 0;
+        for (std::size_t root = 0; root < boxes; ++root) {
+            if (index[root] != None) continue;
+            stack.push_back({root, 0});
+            while (!stack.empty()) {
+                auto& [at, edge] = stack.back();
+                if (edge == 0 && index[at] == None) {
+                    index[at] = low[at] = counter++;
+                    open.push_back(at);
+                    onStack[at] = true;
+                }
+                if (edge < next[at].size()) {
+                    std::size_t to = next[at][edge++];
+                    if (index[to] == None)
+                        stack.push_back({to, 0});
+                    else if (onStack[to])
+                        low[at] = std::min(low[at], index[to]);
+                    continue;
+                }
+                std::size_t done = at;
+                stack.pop_back();
+                if (!stack.empty()) low[stack.back().first] = std::min(low[stack.back().first], low[done]);
+                if (low[done] != index[done]) continue;
+                std::size_t part = out_.size();
+                out_.emplace_back();
+                in_.emplace_back();
+                for (std::size_t member = None; member != done;) {
+                    member = open.back();
+                    open.pop_back();
+                    onStack[member] = false;
+                    part_[member] = part;
+                }
+            }
+        }
+    }
+
+    // The parts reached from `start` along `edges` whose places lie
+    // strictly between the bounds; stops early, giving false, at `stop`.
+    bool Walk(std::size_t start, const std::vector<std::vector<std::size_t>>& edges, std::size_t lower,
+              std::size_t upper, std::size_t stop, std::vector<std::size_t>& found) {
+        std::vector<std::size_t> stack{start};
+        mark_[start] = true;
+        found.push_back(start);
+        while (!stack.empty()) {
+            std::size_t at = stack.back();
+            stack.pop_back();
+            for (std::size_t to : edges[at]) {
+                if (to == stop) return false;
+                if (mark_[to] || place_[to] <= lower || place_[to] >= upper) continue;
+                mark_[to] = true;
+                found.push_back(to);
+                stack.push_back(to);
+            }
+        }
+        return true;
+    }
+
+    bool Add(std::size_t from, std::size_t to) {
+        if (from == to) return false;
+        if (place_[from] > place_[to]) {
+            std::size_t lower = place_[to], upper = place_[from];
+            std::vector<std::size_t> ahead, behind;
+            bool open = Walk(to, out_, lower, upper, from, ahead);
+            if (open) Walk(from, in_, lower, upper + 1, to, behind);
+            for (std::size_t p : ahead) mark_[p] = false;
+            for (std::size_t p : behind) mark_[p] = false;
+            if (!open) return false;
+            // What leads to `from` goes first, then what `to` leads to, in
+            // the places both held, each keeping its own order.
+            auto byPlace = [this](std::size_t a, std::size_t b) { return place_[a] < place_[b]; };
+            std::sort(ahead.begin(), ahead.end(), byPlace);
+            std::sort(behind.begin(), behind.end(), byPlace);
+            std::vector<std::size_t> places;
+            for (std::size_t p : behind) places.push_back(place_[p]);
+            for (std::size_t p : ahead) places.push_back(place_[p]);
+            std::sort(places.begin(), places.end());
+            std::size_t slot = 0;
+            for (std::size_t p : behind) place_[p] = places[slot++];
+            for (std::size_t p : ahead) place_[p] = places[slot++];
+        }
+        out_[from].push_back(to);
+        in_[to].push_back(from);
+        return true;
+    }
+
+    std::vector<std::size_t> part_;                   // of each box
+    std::vector<std::vector<std::size_t>> out_, in_;  // between parts
+    std::vector<std::size_t> place_;                  // of each part, in the order
+    std::vector<bool> mark_;
+};
 
 Agraph_t* BuildGraph(const TSchema& schema) {
     Agraph_t* g = agopen(Chars(schema.Program), Agdirected, nullptr);
@@ -262,6 +406,14 @@ Agraph_t* BuildGraph(const TSchema& schema) {
     Set(g, "pad", "0.2");
     Set(g, "nodesep", "0.3");
     Set(g, "ranksep", "0.6");
+    // Ranks by one network simplex over the whole graph, frame included:
+    // the same ranks for small schemas, and linear where the default
+    // ranking grows with the square of a long chain.
+    Set(g, "newrank", "true");
+    if (schema.Elements.size() >= LargeSchema) {
+        Set(g, "nslimit", "0.05");
+        Set(g, "mclimit", "0.1");
+    }
     Set(g, "fontname", FontName);
     Set(g, "fontsize", "14");
     Set(g, "labelloc", "t");
@@ -319,13 +471,25 @@ Agraph_t* BuildGraph(const TSchema& schema) {
     // right, so the puller is ranked before the provider, unless an event
     // path already leads from the provider to the puller (the paint box that
     // fires a drawing that pulls its bitmap): that order stays.
-    std::vector<std::vector<std::size_t>> ranked(elements.size());
+    std::vector<std::size_t> loose;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].Class->Creation == TCreateKind::Plain && used[i].Fields.empty() && used[i].Handlers.empty())
+            loose.push_back(i);
+    if (loose.size() > MaxLooseColumn)
+        for (std::size_t i = 1; i < loose.size(); ++i) {
+            Agedge_t* e = agedge(g, nodes[loose[i - 1]], nodes[loose[i]], nullptr, 1);
+            agxset(e, style, Chars("invis"));
+        }
+
+    std::vector<TRankOrder::TEdge> events, orders;
+    for (const TSchemaLink& link : schema.Links)
+        (link.Field->Kind == TLinkKind::Event ? events : orders).push_back({link.From, link.To});
+    TRankOrder ranked(elements.size(), events, orders);
     for (const TSchemaLink& link : schema.Links) {
         if (link.Field->Kind != TLinkKind::Event) continue;
         Agedge_t* e = agedge(g, nodes[link.From], nodes[link.To], nullptr, 1);
         agxset(e, tailport, Chars(FieldPortId(*link.Field, link.Index)));
         agxset(e, headport, Chars(HandlerPortId(*elements[link.To].Class, *link.Handler)));
-        ranked[link.From].push_back(link.To);
     }
     for (const TSchemaLink& link : schema.Links) {
         if (link.Field->Kind != TLinkKind::Data) continue;
@@ -335,10 +499,9 @@ Agraph_t* BuildGraph(const TSchema& schema) {
         agxset(e, style, Chars("dashed"));
         agxset(e, color, Chars(DataColor));
         agxset(e, constraint, Chars("false"));
-        if (link.From != link.To && !Reaches(ranked, link.To, link.From)) {
+        if (ranked.AddUnlessReached(link.From, link.To)) {
             Agedge_t* order = agedge(g, nodes[link.From], nodes[link.To], nullptr, 1);
             agxset(order, style, Chars("invis"));
-            ranked[link.From].push_back(link.To);
         }
     }
     return g;
