@@ -465,6 +465,131 @@ TEST(DrawDot, QuotesNamesThatAreWordsOfTheDotLanguage) {
     EXPECT_EQ(titles, (std::vector<std::string>{"graph:Point->subgraph:X", "node:OnEvent[0]->edge:Fire"}));
 }
 
+// ---- Which box stands before which ---------------------------------------------
+
+// The edges that only order the boxes, "Tail->Head", read back from the DOT
+// text.
+std::multiset<std::string> OrderEdges(const TSchema& schema) {
+    TPicture dot = DrawSchema(schema, TPictureFormat::Dot);
+    std::multiset<std::string> edges;
+    Agraph_t* g = agmemread(dot.Data.c_str());
+    if (!g) return {"unreadable"};
+    for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n))
+        for (Agedge_t* e = agfstout(g, n); e; e = agnxtout(g, e))
+            if (Attribute(e, "style") == "invis")
+                edges.insert(std::string(agnameof(agtail(e))) + "->" + agnameof(aghead(e)));
+    agclose(g);
+    return edges;
+}
+
+struct TOrderCase {
+    const char* Name;
+    const char* Elements;  // after the main form
+    const char* Links;
+    // An event link added to the schema as read, "From,To" between two
+    // Img_Text elements: a loop that the reader may refuse.
+    std::pair<const char*, const char*> Loop;
+    std::multiset<std::string> Orders;
+};
+
+void PrintTo(const TOrderCase& c, std::ostream* out) { *out << c.Name; }
+
+std::string Elements(std::initializer_list<std::pair<const char*, const char*>> elements) {
+    std::string out;
+    for (auto [name, cls] : elements) out += std::string("[[element]]\nname = \"") + name + "\"\nclass = \"" + cls + "\"\n";
+    return out;
+}
+
+const std::string Points = Elements({{"P0", "PointXY"}, {"P1", "PointXY"}, {"P2", "PointXY"}, {"P3", "PointXY"}});
+const std::string Drawing =
+    Elements({{"Box", "PaintBoxVCL"}, {"T1", "Img_Text"}, {"T2", "Img_Text"}, {"P0", "PointXY"}});
+
+const std::vector<TOrderCase> OrderCases = {
+    // A data input's box stands before the one it pulls from...
+    {"PullerBeforeProvider", Points.c_str(), "[[link]]\nfrom = \"P1.X\"\nto = \"P0.Point\"\n", {}, {"P1->P0"}},
+    // ...unless that box already stands before it.
+    {"PullsBothWays", Points.c_str(),
+     "[[link]]\nfrom = \"P0.X\"\nto = \"P1.Point\"\n[[link]]\nfrom = \"P1.X\"\nto = \"P0.Point\"\n",
+     {},
+     {"P0->P1"}},
+    {"ChainPulledBackAndClosed", Points.c_str(),
+     "[[link]]\nfrom = \"P1.X\"\nto = \"P0.Point\"\n[[link]]\nfrom = \"P2.X\"\nto = \"P1.Point\"\n"
+     "[[link]]\nfrom = \"P3.X\"\nto = \"P2.Point\"\n[[link]]\nfrom = \"P0.Y\"\nto = \"P3.Point\"\n",
+     {},
+     {"P1->P0", "P2->P1", "P3->P2"}},
+    {"ChainPulledForward", Points.c_str(),
+     "[[link]]\nfrom = \"P0.X\"\nto = \"P1.Point\"\n[[link]]\nfrom = \"P1.X\"\nto = \"P2.Point\"\n"
+     "[[link]]\nfrom = \"P2.X\"\nto = \"P3.Point\"\n[[link]]\nfrom = \"P3.Y\"\nto = \"P0.Point\"\n",
+     {},
+     {"P0->P1", "P1->P2", "P2->P3"}},
+    {"PullsItself", Points.c_str(), "[[link]]\nfrom = \"P0.X\"\nto = \"P0.Point\"\n", {}, {}},
+    // An event path from the provider to the puller keeps that order.
+    {"EventPathFromTheProvider", Drawing.c_str(),
+     "[[link]]\nfrom = \"Box.OnRedraw\"\nto = \"T1.Draw\"\n[[link]]\nfrom = \"T1.OnDraw\"\nto = \"T2.Draw\"\n"
+     "[[link]]\nfrom = \"T2.Bitmap\"\nto = \"Box.Bitmap\"\n[[link]]\nfrom = \"T2.X\"\nto = \"P0.Point\"\n",
+     {},
+     {"T2->P0"}},
+    // The path runs through a loop of events: every box on it reaches every
+    // other.
+    {"EventPathThroughALoop", Drawing.c_str(),
+     "[[link]]\nfrom = \"Box.OnRedraw\"\nto = \"T1.Draw\"\n[[link]]\nfrom = \"T2.OnDraw\"\nto = \"T1.Draw\"\n"
+     "[[link]]\nfrom = \"T2.Bitmap\"\nto = \"Box.Bitmap\"\n[[link]]\nfrom = \"T1.X\"\nto = \"P0.Point\"\n",
+     {"T1", "T2"},
+     {"T1->P0"}},
+};
+
+class DrawOrder : public testing::TestWithParam<TOrderCase> {};
+
+TEST_P(DrawOrder, PutsEachPullerBeforeItsProviderUnlessAPathLeadsTheOtherWay) {
+    const TOrderCase& c = GetParam();
+    TSchemaResult result = ReadSchema(std::string("[program]\nname = \"Order\"\n") +
+                                          Elements({{"MainForm", "SimpleForm"}}) + c.Elements + c.Links,
+                                      ".");
+    ASSERT_EQ(ErrorList(result), "");
+    TSchema& schema = result.Schema;
+    if (c.Loop.first) {
+        auto find = [&schema](const char* name) {
+            for (std::size_t i = 0; i < schema.Elements.size(); ++i)
+                if (schema.Elements[i].Name == name) return i;
+            return schema.Elements.size();
+        };
+        TSchemaLink loop = schema.Links[1];  // T2.OnDraw to T1.Draw
+        loop.From = find(c.Loop.first);
+        loop.To = find(c.Loop.second);
+        schema.Links.push_back(loop);
+    }
+    EXPECT_EQ(OrderEdges(schema), c.Orders);
+}
+
+INSTANTIATE_TEST_SUITE_P(Draw, DrawOrder, testing::ValuesIn(OrderCases),
+                         [](const testing::TestParamInfo<TOrderCase>& info) { return std::string(info.param.Name); });
+
+// Boxes without links stand in one column; past 64 of them, in one row in
+// creation order, which Graphviz places in linear time.
+TEST(DrawLooseBoxes, StandInAColumnOrPastSixtyFourInARow) {
+    for (int count : {64, 65}) {
+        SCOPED_TRACE(count);
+        std::string text = "[program]\nname = \"Loose\"\n" + Elements({{"MainForm", "SimpleForm"}});
+        for (int i = 0; i < count; ++i) text += Elements({{("P" + std::to_string(i)).c_str(), "PointXY"}});
+        TSchemaResult result = ReadSchema(text, ".");
+        ASSERT_EQ(ErrorList(result), "");
+        TSvgPicture drawn = ReadSvg(DrawSchema(result.Schema, TPictureFormat::Svg).Data);
+        ASSERT_EQ(drawn.Nodes.size(), static_cast<std::size_t>(count + 1));
+        bool row = count > 64;
+        for (int i = 2; i <= count; ++i) {
+            const TBounds& before = drawn.Nodes[i - 1].Bounds;
+            const TBounds& box = drawn.Nodes[i].Bounds;
+            if (row) {
+                EXPECT_GT(box.MinX, before.MaxX) << i;
+                EXPECT_NEAR(box.MinY + box.MaxY, before.MinY + before.MaxY, 1.0) << i;
+            } else {
+                EXPECT_NEAR(box.MinX + box.MaxX, before.MinX + before.MaxX, 1.0) << i;
+            }
+        }
+        EXPECT_EQ(drawn.Edges.size(), 0u);
+    }
+}
+
 // ---- Output formats by name ----------------------------------------------------
 
 TEST(PictureFormat, IsNamedByTheExtension) {
