@@ -1,9 +1,12 @@
 #include "schema/Draw.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,9 @@ constexpr std::size_t LargeSchema = 1000;
 // order instead of one column: placing boxes within a column costs time in
 // the square of its height.
 constexpr std::size_t MaxLooseColumn = 64;
+// Graphviz keeps a rank in 16 bits: a path of boxes longer than this
+// starts a new row.
+constexpr std::size_t MaxRanks = 10000;
 
 // ---- Labels ------------------------------------------------------------------------
 
@@ -298,6 +304,12 @@ public:
     // Adds the edge unless `to` already leads to `from`.
     bool AddUnlessReached(std::size_t from, std::size_t to) { return Add(part_[from], part_[to]); }
 
+    // The parts of boxes, an event loop's boxes one part, and their places
+    // in an order that every edge added so far follows.
+    std::size_t Parts() const { return place_.size(); }
+    std::size_t PartOf(std::size_t box) const { return part_[box]; }
+    std::size_t Place(std::size_t part) const { return place_[part]; }
+
 private:
     // Strongly connected parts of the event links (Tarjan's, without
     // recursion), each a single place in the order.
@@ -471,6 +483,9 @@ Agraph_t* BuildGraph(const TSchema& schema) {
     // right, so the puller is ranked before the provider, unless an event
     // path already leads from the provider to the puller (the paint box that
     // fires a drawing that pulls its bitmap): that order stays.
+    // The edges that rank boxes, (from, to, edge), for wrapping long paths.
+    std::vector<std::tuple<std::size_t, std::size_t, Agedge_t*>> ranking;
+    std::vector<TRankOrder::TEdge> events, orders;
     std::vector<std::size_t> loose;
     for (std::size_t i = 0; i < elements.size(); ++i)
         if (elements[i].Class->Creation == TCreateKind::Plain && used[i].Fields.empty() && used[i].Handlers.empty())
@@ -479,9 +494,10 @@ Agraph_t* BuildGraph(const TSchema& schema) {
         for (std::size_t i = 1; i < loose.size(); ++i) {
             Agedge_t* e = agedge(g, nodes[loose[i - 1]], nodes[loose[i]], nullptr, 1);
             agxset(e, style, Chars("invis"));
+            events.push_back({loose[i - 1], loose[i]});
+            ranking.emplace_back(loose[i - 1], loose[i], e);
         }
 
-    std::vector<TRankOrder::TEdge> events, orders;
     for (const TSchemaLink& link : schema.Links)
         (link.Field->Kind == TLinkKind::Event ? events : orders).push_back({link.From, link.To});
     TRankOrder ranked(elements.size(), events, orders);
@@ -490,6 +506,7 @@ Agraph_t* BuildGraph(const TSchema& schema) {
         Agedge_t* e = agedge(g, nodes[link.From], nodes[link.To], nullptr, 1);
         agxset(e, tailport, Chars(FieldPortId(*link.Field, link.Index)));
         agxset(e, headport, Chars(HandlerPortId(*elements[link.To].Class, *link.Handler)));
+        ranking.emplace_back(link.From, link.To, e);
     }
     for (const TSchemaLink& link : schema.Links) {
         if (link.Field->Kind != TLinkKind::Data) continue;
@@ -502,7 +519,23 @@ Agraph_t* BuildGraph(const TSchema& schema) {
         if (ranked.AddUnlessReached(link.From, link.To)) {
             Agedge_t* order = agedge(g, nodes[link.From], nodes[link.To], nullptr, 1);
             agxset(order, style, Chars("invis"));
+            ranking.emplace_back(link.From, link.To, order);
         }
+    }
+
+    // Each part's rank is the longest path of ranking edges to it; where
+    // that reaches the bound, the part starts again at rank 0, the edges
+    // that lead to it no longer ranking.
+    std::vector<std::vector<std::pair<std::size_t, Agedge_t*>>> into(ranked.Parts());
+    for (auto [from, to, e] : ranking)
+        if (ranked.PartOf(from) != ranked.PartOf(to)) into[ranked.PartOf(to)].push_back({ranked.PartOf(from), e});
+    std::vector<std::size_t> byPlace(ranked.Parts()), rank(ranked.Parts());
+    for (std::size_t part = 0; part < ranked.Parts(); ++part) byPlace[ranked.Place(part)] = part;
+    for (std::size_t part : byPlace) {
+        for (auto [from, e] : into[part]) rank[part] = std::max(rank[part], rank[from] + 1);
+        if (rank[part] < MaxRanks) continue;
+        rank[part] = 0;
+        for (auto [from, e] : into[part]) agxset(e, constraint, Chars("false"));
     }
     return g;
 }
@@ -524,7 +557,9 @@ std::optional<TPictureFormat> PictureFormatOf(std::string_view path) {
     return std::nullopt;
 }
 
-TPicture DrawSchema(const TSchema& schema, TPictureFormat format) {
+namespace {
+
+TPicture Draw(const TSchema& schema, TPictureFormat format) {
     TPicture picture;
     TErrorCapture capture(picture.Error);
     GVC_t* gvc = Context();
@@ -560,4 +595,41 @@ TPicture DrawSchema(const TSchema& schema, TPictureFormat format) {
     agclose(g);
     if (!picture.Error.empty()) picture.Data.clear();
     return picture;
+}
+
+// Graphviz follows a graph's paths by recursion, a frame for each box on
+// the way: a long chain overflows an ordinary stack. So the drawing runs on
+// a thread of its own, with room for the longest path a schema of the
+// largest size may hold; only the pages it uses take memory.
+constexpr std::size_t DrawingStack = std::size_t(1) << 30;
+
+struct TDrawing {
+    const TSchema& Schema;
+    TPictureFormat Format;
+    TPicture Picture;
+};
+
+void* DrawOnThread(void* drawing) {
+    auto* d = static_cast<TDrawing*>(drawing);
+    d->Picture = Draw(d->Schema, d->Format);
+    return nullptr;
+}
+
+}  // namespace
+
+TPicture DrawSchema(const TSchema& schema, TPictureFormat format) {
+    TDrawing drawing{schema, format, {}};
+    pthread_attr_t attributes;
+    pthread_t thread;
+    bool started = pthread_attr_init(&attributes) == 0;
+    if (started) {
+        started = pthread_attr_setstacksize(&attributes, DrawingStack) == 0 &&
+                  pthread_create(&thread, &attributes, &DrawOnThread, &drawing) == 0;
+        pthread_attr_destroy(&attributes);
+    }
+    if (started)
+        pthread_join(thread, nullptr);
+    else
+        DrawOnThread(&drawing);  // without a thread, a short path still draws
+    return std::move(drawing.Picture);
 }

@@ -4,6 +4,8 @@
 // its windows in one cluster, the values that differ from the defaults.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -496,7 +498,8 @@ void PrintTo(const TOrderCase& c, std::ostream* out) { *out << c.Name; }
 
 std::string Elements(std::initializer_list<std::pair<const char*, const char*>> elements) {
     std::string out;
-    for (auto [name, cls] : elements) out += std::string("[[element]]\nname = \"") + name + "\"\nclass = \"" + cls + "\"\n";
+    for (auto [name, cls] : elements)
+        out += std::string("[[element]]\nname = \"") + name + "\"\nclass = \"" + cls + "\"\n";
     return out;
 }
 
@@ -508,30 +511,35 @@ const std::vector<TOrderCase> OrderCases = {
     // A data input's box stands before the one it pulls from...
     {"PullerBeforeProvider", Points.c_str(), "[[link]]\nfrom = \"P1.X\"\nto = \"P0.Point\"\n", {}, {"P1->P0"}},
     // ...unless that box already stands before it.
-    {"PullsBothWays", Points.c_str(),
+    {"PullsBothWays",
+     Points.c_str(),
      "[[link]]\nfrom = \"P0.X\"\nto = \"P1.Point\"\n[[link]]\nfrom = \"P1.X\"\nto = \"P0.Point\"\n",
      {},
      {"P0->P1"}},
-    {"ChainPulledBackAndClosed", Points.c_str(),
+    {"ChainPulledBackAndClosed",
+     Points.c_str(),
      "[[link]]\nfrom = \"P1.X\"\nto = \"P0.Point\"\n[[link]]\nfrom = \"P2.X\"\nto = \"P1.Point\"\n"
      "[[link]]\nfrom = \"P3.X\"\nto = \"P2.Point\"\n[[link]]\nfrom = \"P0.Y\"\nto = \"P3.Point\"\n",
      {},
      {"P1->P0", "P2->P1", "P3->P2"}},
-    {"ChainPulledForward", Points.c_str(),
+    {"ChainPulledForward",
+     Points.c_str(),
      "[[link]]\nfrom = \"P0.X\"\nto = \"P1.Point\"\n[[link]]\nfrom = \"P1.X\"\nto = \"P2.Point\"\n"
      "[[link]]\nfrom = \"P2.X\"\nto = \"P3.Point\"\n[[link]]\nfrom = \"P3.Y\"\nto = \"P0.Point\"\n",
      {},
      {"P0->P1", "P1->P2", "P2->P3"}},
     {"PullsItself", Points.c_str(), "[[link]]\nfrom = \"P0.X\"\nto = \"P0.Point\"\n", {}, {}},
     // An event path from the provider to the puller keeps that order.
-    {"EventPathFromTheProvider", Drawing.c_str(),
+    {"EventPathFromTheProvider",
+     Drawing.c_str(),
      "[[link]]\nfrom = \"Box.OnRedraw\"\nto = \"T1.Draw\"\n[[link]]\nfrom = \"T1.OnDraw\"\nto = \"T2.Draw\"\n"
      "[[link]]\nfrom = \"T2.Bitmap\"\nto = \"Box.Bitmap\"\n[[link]]\nfrom = \"T2.X\"\nto = \"P0.Point\"\n",
      {},
      {"T2->P0"}},
     // The path runs through a loop of events: every box on it reaches every
     // other.
-    {"EventPathThroughALoop", Drawing.c_str(),
+    {"EventPathThroughALoop",
+     Drawing.c_str(),
      "[[link]]\nfrom = \"Box.OnRedraw\"\nto = \"T1.Draw\"\n[[link]]\nfrom = \"T2.OnDraw\"\nto = \"T1.Draw\"\n"
      "[[link]]\nfrom = \"T2.Bitmap\"\nto = \"Box.Bitmap\"\n[[link]]\nfrom = \"T1.X\"\nto = \"P0.Point\"\n",
      {"T1", "T2"},
@@ -542,9 +550,9 @@ class DrawOrder : public testing::TestWithParam<TOrderCase> {};
 
 TEST_P(DrawOrder, PutsEachPullerBeforeItsProviderUnlessAPathLeadsTheOtherWay) {
     const TOrderCase& c = GetParam();
-    TSchemaResult result = ReadSchema(std::string("[program]\nname = \"Order\"\n") +
-                                          Elements({{"MainForm", "SimpleForm"}}) + c.Elements + c.Links,
-                                      ".");
+    TSchemaResult result = ReadSchema(
+        std::string("[program]\nname = \"Order\"\n") + Elements({{"MainForm", "SimpleForm"}}) + c.Elements + c.Links,
+        ".");
     ASSERT_EQ(ErrorList(result), "");
     TSchema& schema = result.Schema;
     if (c.Loop.first) {
@@ -588,6 +596,45 @@ TEST(DrawLooseBoxes, StandInAColumnOrPastSixtyFourInARow) {
         }
         EXPECT_EQ(drawn.Edges.size(), 0u);
     }
+}
+
+// ---- Long paths ----------------------------------------------------------------
+
+struct TSmallStackDrawing {
+    const TSchema* Schema;
+    bool Drawn = false;
+};
+
+// Graphviz follows a chain of boxes by recursion, a frame for each: the
+// drawing takes the stack it needs instead of the caller's, here a thread's
+// small one.
+TEST(DrawLongPaths, DrawOnAStackOfTheirOwn) {
+    constexpr int Hubs = 3000;
+    std::string text = "[program]\nname = \"Chain\"\n" + Elements({{"MainForm", "SimpleForm"}});
+    for (int i = 0; i < Hubs; ++i) text += Elements({{("H" + std::to_string(i)).c_str(), "Hub"}});
+    for (int i = 1; i < Hubs; ++i)
+        text += "[[link]]\nfrom = \"H" + std::to_string(i - 1) + ".OnEvent[0]\"\nto = \"H" + std::to_string(i) +
+                ".Fire\"\n";
+    TSchemaResult result = ReadSchema(text, ".");
+    ASSERT_EQ(ErrorList(result), "");
+    EXPECT_EXIT(
+        {
+            TSmallStackDrawing drawing{&result.Schema};
+            pthread_attr_t attributes;
+            pthread_attr_init(&attributes);
+            pthread_attr_setstacksize(&attributes, std::size_t(256) << 10);
+            pthread_t thread;
+            auto draw = [](void* arg) -> void* {
+                auto* d = static_cast<TSmallStackDrawing*>(arg);
+                TPicture picture = DrawSchema(*d->Schema, TPictureFormat::Svg);
+                d->Drawn = picture.Error.empty() && ReadSvg(picture.Data).Nodes.size() == Hubs + 1;
+                return nullptr;
+            };
+            if (pthread_create(&thread, &attributes, draw, &drawing) != 0) std::exit(2);
+            pthread_join(thread, nullptr);
+            std::exit(drawing.Drawn ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // ---- Output formats by name ----------------------------------------------------
