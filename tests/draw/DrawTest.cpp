@@ -637,6 +637,27 @@ TEST(DrawLongPaths, DrawOnAStackOfTheirOwn) {
         testing::ExitedWithCode(0), "");
 }
 
+// Graphviz keeps a rank in 16 bits: past 10 000 boxes a row starts again.
+TEST(DrawLongPaths, StartANewRowPastTenThousandBoxes) {
+    constexpr int Count = 10001;
+    std::string text = "[program]\nname = \"Row\"\n" + Elements({{"MainForm", "SimpleForm"}});
+    for (int i = 0; i < Count; ++i) text += Elements({{("P" + std::to_string(i)).c_str(), "PointXY"}});
+    TSchemaResult result = ReadSchema(text, ".");
+    ASSERT_EQ(ErrorList(result), "");
+    TPicture picture = DrawSchema(result.Schema, TPictureFormat::Svg);
+    ASSERT_EQ(picture.Error, "");
+    TSvgPicture drawn = ReadSvg(picture.Data);
+    ASSERT_EQ(drawn.Nodes.size(), static_cast<std::size_t>(Count + 1));
+    const TBounds& first = drawn.Nodes[1].Bounds;
+    const TBounds& last = drawn.Nodes[Count - 1].Bounds;
+    const TBounds& next = drawn.Nodes[Count].Bounds;
+    // The last box of the row stands far right; the next in the first rank.
+    EXPECT_GT(last.MinX, first.MaxX);
+    EXPECT_LT(next.MinX, first.MaxX);
+    EXPECT_LT(first.MinX, next.MaxX);
+    EXPECT_FALSE(next.Overlaps(first));
+}
+
 // ---- Output formats by name ----------------------------------------------------
 
 TEST(PictureFormat, IsNamedByTheExtension) {
