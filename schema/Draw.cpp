@@ -174,12 +174,33 @@ std::string PortRows(const std::vector<TPort>& handlers, const std::vector<TPort
     return out + "<TR><TD COLSPAN=\"2\" BORDER=\"0\" CELLPADDING=\"0\" HEIGHT=\"2\"></TD></TR>";
 }
 
+// Graphviz sizes a table of several rows and several columns by laying out
+// two graphs of its own, a table of one row or one column by adding up its
+// cells. In a large schema every table is of the second kind: the box one
+// column, its ports one row of a column a side.
+std::string PortColumns(const std::vector<TPort>& handlers, const std::vector<TPort>& fields) {
+    auto side = [](const std::vector<TPort>& ports, const char* align) -> std::string {
+        if (ports.empty()) return PortCell(nullptr, 1, align);
+        if (ports.size() == 1) return PortCell(&ports[0], 1, align);
+        std::string out =
+            "<TD BORDER=\"0\" CELLPADDING=\"0\"><TABLE BORDER=\"0\" CELLBORDER=\"1\" CELLSPACING=\"0\" "
+            "CELLPADDING=\"4\">";
+        for (const TPort& port : ports) out += "<TR>" + PortCell(&port, 1, align) + "</TR>";
+        return out + "</TABLE></TD>";
+    };
+    return "<TR><TD BORDER=\"0\" CELLPADDING=\"0\"><TABLE BORDER=\"0\" CELLBORDER=\"1\" CELLSPACING=\"0\" "
+           "CELLPADDING=\"4\"><TR>" +
+           side(handlers, "LEFT") + side(fields, "RIGHT") +
+           "</TR></TABLE></TD></TR><TR><TD BORDER=\"0\" CELLPADDING=\"0\" HEIGHT=\"2\"></TD></TR>";
+}
+
 // The title: the element's name, its place in creation order and its class.
-std::string BoxLabel(const TSchemaElement& e, std::size_t place, const TBoxPorts& used) {
+std::string BoxLabel(const TSchemaElement& e, std::size_t place, const TBoxPorts& used, bool large) {
+    const char* span = large ? "" : " COLSPAN=\"2\"";
     const TElementClass& c = *e.Class;
     const char* fill = c.Creation == TCreateKind::Plain ? "#e8e8e8" : "#c9dcf2";
     std::string out = "<TABLE BORDER=\"0\" CELLBORDER=\"1\" CELLSPACING=\"0\" CELLPADDING=\"4\">";
-    out += "<TR><TD COLSPAN=\"2\" BGCOLOR=\"" + std::string(fill) + "\"><B>" + Html(e.Name) +
+    out += "<TR><TD" + std::string(span) + " BGCOLOR=\"" + fill + "\"><B>" + Html(e.Name) +
            "</B><BR/><FONT POINT-SIZE=\"9\">#" + std::to_string(place) + " \u00B7 " + Html(c.Name) +
            "</FONT></TD></TR>";
     std::string values;
@@ -189,7 +210,7 @@ std::string BoxLabel(const TSchemaElement& e, std::size_t place, const TBoxPorts
         values += Html(std::string(p.Name) + " = " + ValueText(p.Type, e.Values[i])) + "<BR ALIGN=\"LEFT\"/>";
     }
     if (!values.empty())
-        out += "<TR><TD COLSPAN=\"2\" ALIGN=\"LEFT\" BGCOLOR=\"white\"><FONT POINT-SIZE=\"9\">" + values +
+        out += "<TR><TD" + std::string(span) + " ALIGN=\"LEFT\" BGCOLOR=\"white\"><FONT POINT-SIZE=\"9\">" + values +
                "</FONT></TD></TR>";
     std::vector<TPort> handlers, fields;
     for (std::size_t h : used.Handlers) {
@@ -200,7 +221,7 @@ std::string BoxLabel(const TSchemaElement& e, std::size_t place, const TBoxPorts
         std::string id = FieldPortId(c.LinkFields[f], index);
         fields.push_back({id, id, c.LinkFields[f].Kind});
     }
-    if (!handlers.empty() || !fields.empty()) out += PortRows(handlers, fields);
+    if (!handlers.empty() || !fields.empty()) out += large ? PortColumns(handlers, fields) : PortRows(handlers, fields);
     return out + "</TABLE>";
 }
 
@@ -457,7 +478,7 @@ Agraph_t* BuildGraph(const TSchema& schema) {
     std::vector<Agnode_t*> nodes;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         Agnode_t* n = agnode(g, Chars(elements[i].Name), 1);
-        char* html = agstrdup_html(g, Chars(BoxLabel(elements[i], i + 1, used[i])));
+        char* html = agstrdup_html(g, Chars(BoxLabel(elements[i], i + 1, used[i], elements.size() >= LargeSchema)));
         agxset(n, label, html);
         agstrfree(g, html);
         nodes.push_back(n);
