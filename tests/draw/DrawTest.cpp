@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,9 +156,9 @@ TEST_P(SchemaPicture, HasOneEdgePerLinkTitledWithItsPorts) {
 // of its tail to the left of its head, and a data edge, drawn from the value
 // output to the data input, from the left of its tail to the right of its
 // head.
-TEST_P(SchemaPicture, DrawsEventsSolidAndDataDashedFromPortToPort) {
+void ExpectEdgesFromPortToPort(const TSchema& schema, const TSvgPicture& drawn) {
     std::map<std::string, TLinkKind> kinds;
-    for (const TSchemaLink& link : Schema().Links) kinds[EdgeTitle(Schema(), link)] = link.Field->Kind;
+    for (const TSchemaLink& link : schema.Links) kinds[EdgeTitle(schema, link)] = link.Field->Kind;
     constexpr double Near = 1.0;
     for (const TSvgGroup& edge : drawn.Edges) {
         SCOPED_TRACE(edge.Title);
@@ -181,6 +183,8 @@ TEST_P(SchemaPicture, DrawsEventsSolidAndDataDashedFromPortToPort) {
         EXPECT_NEAR(edge.ArrowTip.Y, headPort->At.Y - 4, 3);
     }
 }
+
+TEST_P(SchemaPicture, DrawsEventsSolidAndDataDashedFromPortToPort) { ExpectEdgesFromPortToPort(Schema(), drawn); }
 
 TEST_P(SchemaPicture, GroupsTheMainFormAndItsWindowsInOneCluster) {
     ASSERT_EQ(drawn.Clusters.size(), 1u);
@@ -596,6 +600,21 @@ TEST(DrawLooseBoxes, StandInAColumnOrPastSixtyFourInARow) {
         }
         EXPECT_EQ(drawn.Edges.size(), 0u);
     }
+}
+
+// A schema of 1000 elements and more builds its boxes of simpler tables:
+// the test program's links still run from port to port.
+TEST(DrawLargeSchema, DrawsEventsSolidAndDataDashedFromPortToPort) {
+    std::ifstream in(SourceDir + "/app/SimpleForm_41FA770.toml");
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (int i = 0; i < 1000; ++i) text += "\n" + Elements({{("Extra" + std::to_string(i)).c_str(), "PointXY"}});
+    TSchemaResult result = ReadSchema(text, SourceDir + "/app");
+    ASSERT_EQ(ErrorList(result), "");
+    TPicture picture = DrawSchema(result.Schema, TPictureFormat::Svg);
+    ASSERT_EQ(picture.Error, "");
+    TSvgPicture drawn = ReadSvg(picture.Data);
+    ASSERT_EQ(drawn.Edges.size(), result.Schema.Links.size());
+    ExpectEdgesFromPortToPort(result.Schema, drawn);
 }
 
 // ---- Long paths ----------------------------------------------------------------
