@@ -141,7 +141,7 @@ void Draw(benchmark::State& state, TPictureFormat format, const char* shape = "p
     state.counters["elements"] = static_cast<double>(schema.Elements.size());
     state.counters["links"] = static_cast<double>(schema.Links.size());
     state.counters["kB_out"] = static_cast<double>(bytes) / 1e3;
-    // The process's peak so far: the benchmarks run smallest first.
+    // The process's peak so far: the largest runs last.
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
@@ -159,11 +159,11 @@ BENCHMARK(BM_DrawSvg)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_DrawPng)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteDot)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawHubChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-// One run: it takes long, and its memory is the figure as much as its time.
-BENCHMARK(BM_DrawHubChain)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawUnlinked)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawHubFan)->Arg(255)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawPullFan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Last, as its peak stays the process's; one run: it takes minutes.
+BENCHMARK(BM_DrawHubChain)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
