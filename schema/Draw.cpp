@@ -22,11 +22,12 @@ constexpr char FontName[] = "DejaVu Sans";
 constexpr char EventColor[] = "#333333";
 constexpr char DataColor[] = "#2e7d32";
 constexpr std::size_t MaxShownChars = 32;
-// From this many boxes on, the network simplex that places the boxes stops
-// after a number of rounds in proportion to them (0.05 a box), and the
-// crossings are reduced in a tenth of the rounds: each round walks the
-// whole graph, so without a bound a wide fan of links takes rounds in
-// proportion to its width, and time in its square.
+// From this many boxes on, the layout gives up a little polish for time.
+// The network simplex that places the boxes stops after a number of rounds
+// in proportion to them (0.05 a box), and the crossings are reduced in a
+// tenth of the rounds: each round walks the whole graph, so without a bound
+// a wide fan of links takes rounds in proportion to its width, and time in
+// its square. And the boxes are tables that Graphviz sizes by adding up.
 constexpr std::size_t LargeSchema = 1000;
 // Past this many boxes without links, those stand in one row in creation
 // order instead of one column: placing boxes within a column costs time in
