@@ -4,9 +4,13 @@
 // its windows in one cluster, the values that differ from the defaults.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -152,9 +156,9 @@ TEST_P(SchemaPicture, HasOneEdgePerLinkTitledWithItsPorts) {
 // of its tail to the left of its head, and a data edge, drawn from the value
 // output to the data input, from the left of its tail to the right of its
 // head.
-TEST_P(SchemaPicture, DrawsEventsSolidAndDataDashedFromPortToPort) {
+void ExpectEdgesFromPortToPort(const TSchema& schema, const TSvgPicture& drawn) {
     std::map<std::string, TLinkKind> kinds;
-    for (const TSchemaLink& link : Schema().Links) kinds[EdgeTitle(Schema(), link)] = link.Field->Kind;
+    for (const TSchemaLink& link : schema.Links) kinds[EdgeTitle(schema, link)] = link.Field->Kind;
     constexpr double Near = 1.0;
     for (const TSvgGroup& edge : drawn.Edges) {
         SCOPED_TRACE(edge.Title);
@@ -179,6 +183,8 @@ TEST_P(SchemaPicture, DrawsEventsSolidAndDataDashedFromPortToPort) {
         EXPECT_NEAR(edge.ArrowTip.Y, headPort->At.Y - 4, 3);
     }
 }
+
+TEST_P(SchemaPicture, DrawsEventsSolidAndDataDashedFromPortToPort) { ExpectEdgesFromPortToPort(Schema(), drawn); }
 
 TEST_P(SchemaPicture, GroupsTheMainFormAndItsWindowsInOneCluster) {
     ASSERT_EQ(drawn.Clusters.size(), 1u);
@@ -463,6 +469,212 @@ TEST(DrawDot, QuotesNamesThatAreWordsOfTheDotLanguage) {
     TSvgPicture drawn = ReadSvg(DrawSchema(result.Schema, TPictureFormat::Svg).Data);
     std::vector<std::string> titles = SortedEdgeTitles(drawn);
     EXPECT_EQ(titles, (std::vector<std::string>{"graph:Point->subgraph:X", "node:OnEvent[0]->edge:Fire"}));
+}
+
+// ---- Which box stands before which ---------------------------------------------
+
+// The edges that only order the boxes, "Tail->Head", read back from the DOT
+// text.
+std::multiset<std::string> OrderEdges(const TSchema& schema) {
+    TPicture dot = DrawSchema(schema, TPictureFormat::Dot);
+    std::multiset<std::string> edges;
+    Agraph_t* g = agmemread(dot.Data.c_str());
+    if (!g) return {"unreadable"};
+    for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n))
+        for (Agedge_t* e = agfstout(g, n); e; e = agnxtout(g, e))
+            if (Attribute(e, "style") == "invis")
+                edges.insert(std::string(agnameof(agtail(e))) + "->" + agnameof(aghead(e)));
+    agclose(g);
+    return edges;
+}
+
+struct TOrderCase {
+    const char* Name;
+    const char* Elements;  // after the main form
+    const char* Links;
+    // An event link added to the schema as read, "From,To" between two
+    // Img_Text elements: a loop that the reader may refuse.
+    std::pair<const char*, const char*> Loop;
+    std::multiset<std::string> Orders;
+};
+
+void PrintTo(const TOrderCase& c, std::ostream* out) { *out << c.Name; }
+
+std::string Elements(std::initializer_list<std::pair<const char*, const char*>> elements) {
+    std::string out;
+    for (auto [name, cls] : elements)
+        out += std::string("[[element]]\nname = \"") + name + "\"\nclass = \"" + cls + "\"\n";
+    return out;
+}
+
+const std::string Points = Elements({{"P0", "PointXY"}, {"P1", "PointXY"}, {"P2", "PointXY"}, {"P3", "PointXY"}});
+const std::string Drawing =
+    Elements({{"Box", "PaintBoxVCL"}, {"T1", "Img_Text"}, {"T2", "Img_Text"}, {"P0", "PointXY"}});
+
+const std::vector<TOrderCase> OrderCases = {
+    // A data input's box stands before the one it pulls from...
+    {"PullerBeforeProvider", Points.c_str(), "[[link]]\nfrom = \"P1.X\"\nto = \"P0.Point\"\n", {}, {"P1->P0"}},
+    // ...unless that box already stands before it.
+    {"PullsBothWays",
+     Points.c_str(),
+     "[[link]]\nfrom = \"P0.X\"\nto = \"P1.Point\"\n[[link]]\nfrom = \"P1.X\"\nto = \"P0.Point\"\n",
+     {},
+     {"P0->P1"}},
+    {"ChainPulledBackAndClosed",
+     Points.c_str(),
+     "[[link]]\nfrom = \"P1.X\"\nto = \"P0.Point\"\n[[link]]\nfrom = \"P2.X\"\nto = \"P1.Point\"\n"
+     "[[link]]\nfrom = \"P3.X\"\nto = \"P2.Point\"\n[[link]]\nfrom = \"P0.Y\"\nto = \"P3.Point\"\n",
+     {},
+     {"P1->P0", "P2->P1", "P3->P2"}},
+    {"ChainPulledForward",
+     Points.c_str(),
+     "[[link]]\nfrom = \"P0.X\"\nto = \"P1.Point\"\n[[link]]\nfrom = \"P1.X\"\nto = \"P2.Point\"\n"
+     "[[link]]\nfrom = \"P2.X\"\nto = \"P3.Point\"\n[[link]]\nfrom = \"P3.Y\"\nto = \"P0.Point\"\n",
+     {},
+     {"P0->P1", "P1->P2", "P2->P3"}},
+    {"PullsItself", Points.c_str(), "[[link]]\nfrom = \"P0.X\"\nto = \"P0.Point\"\n", {}, {}},
+    // An event path from the provider to the puller keeps that order.
+    {"EventPathFromTheProvider",
+     Drawing.c_str(),
+     "[[link]]\nfrom = \"Box.OnRedraw\"\nto = \"T1.Draw\"\n[[link]]\nfrom = \"T1.OnDraw\"\nto = \"T2.Draw\"\n"
+     "[[link]]\nfrom = \"T2.Bitmap\"\nto = \"Box.Bitmap\"\n[[link]]\nfrom = \"T2.X\"\nto = \"P0.Point\"\n",
+     {},
+     {"T2->P0"}},
+    // The path runs through a loop of events: every box on it reaches every
+    // other.
+    {"EventPathThroughALoop",
+     Drawing.c_str(),
+     "[[link]]\nfrom = \"Box.OnRedraw\"\nto = \"T1.Draw\"\n[[link]]\nfrom = \"T2.OnDraw\"\nto = \"T1.Draw\"\n"
+     "[[link]]\nfrom = \"T2.Bitmap\"\nto = \"Box.Bitmap\"\n[[link]]\nfrom = \"T1.X\"\nto = \"P0.Point\"\n",
+     {"T1", "T2"},
+     {"T1->P0"}},
+};
+
+class DrawOrder : public testing::TestWithParam<TOrderCase> {};
+
+TEST_P(DrawOrder, PutsEachPullerBeforeItsProviderUnlessAPathLeadsTheOtherWay) {
+    const TOrderCase& c = GetParam();
+    TSchemaResult result = ReadSchema(
+        std::string("[program]\nname = \"Order\"\n") + Elements({{"MainForm", "SimpleForm"}}) + c.Elements + c.Links,
+        ".");
+    ASSERT_EQ(ErrorList(result), "");
+    TSchema& schema = result.Schema;
+    if (c.Loop.first) {
+        auto find = [&schema](const char* name) {
+            for (std::size_t i = 0; i < schema.Elements.size(); ++i)
+                if (schema.Elements[i].Name == name) return i;
+            return schema.Elements.size();
+        };
+        TSchemaLink loop = schema.Links[1];  // T2.OnDraw to T1.Draw
+        loop.From = find(c.Loop.first);
+        loop.To = find(c.Loop.second);
+        schema.Links.push_back(loop);
+    }
+    EXPECT_EQ(OrderEdges(schema), c.Orders);
+}
+
+INSTANTIATE_TEST_SUITE_P(Draw, DrawOrder, testing::ValuesIn(OrderCases),
+                         [](const testing::TestParamInfo<TOrderCase>& info) { return std::string(info.param.Name); });
+
+// Boxes without links stand in one column; past 64 of them, in one row in
+// creation order, which Graphviz places in linear time.
+TEST(DrawLooseBoxes, StandInAColumnOrPastSixtyFourInARow) {
+    for (int count : {64, 65}) {
+        SCOPED_TRACE(count);
+        std::string text = "[program]\nname = \"Loose\"\n" + Elements({{"MainForm", "SimpleForm"}});
+        for (int i = 0; i < count; ++i) text += Elements({{("P" + std::to_string(i)).c_str(), "PointXY"}});
+        TSchemaResult result = ReadSchema(text, ".");
+        ASSERT_EQ(ErrorList(result), "");
+        TSvgPicture drawn = ReadSvg(DrawSchema(result.Schema, TPictureFormat::Svg).Data);
+        ASSERT_EQ(drawn.Nodes.size(), static_cast<std::size_t>(count + 1));
+        bool row = count > 64;
+        for (int i = 2; i <= count; ++i) {
+            const TBounds& before = drawn.Nodes[i - 1].Bounds;
+            const TBounds& box = drawn.Nodes[i].Bounds;
+            if (row) {
+                EXPECT_GT(box.MinX, before.MaxX) << i;
+                EXPECT_NEAR(box.MinY + box.MaxY, before.MinY + before.MaxY, 1.0) << i;
+            } else {
+                EXPECT_NEAR(box.MinX + box.MaxX, before.MinX + before.MaxX, 1.0) << i;
+            }
+        }
+        EXPECT_EQ(drawn.Edges.size(), 0u);
+    }
+}
+
+// A schema of 1000 elements and more builds its boxes of simpler tables:
+// the test program's links still run from port to port.
+TEST(DrawLargeSchema, DrawsEventsSolidAndDataDashedFromPortToPort) {
+    std::ifstream in(SourceDir + "/app/SimpleForm_41FA770.toml");
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (int i = 0; i < 1000; ++i) text += "\n" + Elements({{("Extra" + std::to_string(i)).c_str(), "PointXY"}});
+    TSchemaResult result = ReadSchema(text, SourceDir + "/app");
+    ASSERT_EQ(ErrorList(result), "");
+    TPicture picture = DrawSchema(result.Schema, TPictureFormat::Svg);
+    ASSERT_EQ(picture.Error, "");
+    TSvgPicture drawn = ReadSvg(picture.Data);
+    ASSERT_EQ(drawn.Edges.size(), result.Schema.Links.size());
+    ExpectEdgesFromPortToPort(result.Schema, drawn);
+}
+
+// ---- Long paths ----------------------------------------------------------------
+
+struct TSmallStackDrawing {
+    const TSchema* Schema;
+    bool Drawn = false;
+};
+
+// Graphviz follows a chain of boxes by recursion, a frame for each: the
+// drawing takes the stack it needs instead of the caller's, here a thread's
+// small one.
+TEST(DrawLongPaths, DrawOnAStackOfTheirOwn) {
+    constexpr int Hubs = 3000;
+    std::string text = "[program]\nname = \"Chain\"\n" + Elements({{"MainForm", "SimpleForm"}});
+    for (int i = 0; i < Hubs; ++i) text += Elements({{("H" + std::to_string(i)).c_str(), "Hub"}});
+    for (int i = 1; i < Hubs; ++i)
+        text += "[[link]]\nfrom = \"H" + std::to_string(i - 1) + ".OnEvent[0]\"\nto = \"H" + std::to_string(i) +
+                ".Fire\"\n";
+    TSchemaResult result = ReadSchema(text, ".");
+    ASSERT_EQ(ErrorList(result), "");
+    EXPECT_EXIT(
+        {
+            TSmallStackDrawing drawing{&result.Schema};
+            pthread_attr_t attributes;
+            pthread_attr_init(&attributes);
+            pthread_attr_setstacksize(&attributes, std::size_t(256) << 10);
+            pthread_t thread;
+            auto draw = [](void* arg) -> void* {
+                auto* d = static_cast<TSmallStackDrawing*>(arg);
+                TPicture picture = DrawSchema(*d->Schema, TPictureFormat::Svg);
+                d->Drawn = picture.Error.empty() && ReadSvg(picture.Data).Nodes.size() == Hubs + 1;
+                return nullptr;
+            };
+            if (pthread_create(&thread, &attributes, draw, &drawing) != 0) std::exit(2);
+            pthread_join(thread, nullptr);
+            std::exit(drawing.Drawn ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Graphviz keeps a rank in 16 bits: past 10 000 boxes a row starts again.
+TEST(DrawLongPaths, StartANewRowPastTenThousandBoxes) {
+    constexpr int Count = 10001;
+    std::string text = "[program]\nname = \"Row\"\n" + Elements({{"MainForm", "SimpleForm"}});
+    for (int i = 0; i < Count; ++i) text += Elements({{("P" + std::to_string(i)).c_str(), "PointXY"}});
+    TSchemaResult result = ReadSchema(text, ".");
+    ASSERT_EQ(ErrorList(result), "");
+    TPicture picture = DrawSchema(result.Schema, TPictureFormat::Svg);
+    ASSERT_EQ(picture.Error, "");
+    TSvgPicture drawn = ReadSvg(picture.Data);
+    ASSERT_EQ(drawn.Nodes.size(), static_cast<std::size_t>(Count + 1));
+    const TBounds& first = drawn.Nodes[1].Bounds;
+    const TBounds& last = drawn.Nodes[Count - 1].Bounds;
+    const TBounds& next = drawn.Nodes[Count].Bounds;
+    // The last box of the row stands far right; the next in the first rank.
+    EXPECT_GT(last.MinX, first.MaxX);
+    EXPECT_LT(next.MinX, first.MaxX);
+    EXPECT_LT(first.MinX, next.MaxX);
+    EXPECT_FALSE(next.Overlaps(first));
 }
 
 // ---- Output formats by name ----------------------------------------------------
