@@ -451,6 +451,12 @@ private:
             Error(PosOf(node.source()), std::string(name) + " must be a string");
             return false;
         }
+        // The program's text is a C string to the platform: a NUL would end
+        // it there in a compiled program but not in a run.
+        if (v->get().find('\0') != std::string::npos) {
+            Error(PosOf(node.source()), std::string(name) + " has a NUL character (\\u0000), which text cannot hold");
+            return false;
+        }
         std::string bytes = Utf8ToCodePage(v->get(), AnsiCodePage);
         if (CodePageToUtf8(bytes, AnsiCodePage) != v->get()) {
             Error(PosOf(node.source()),
