@@ -33,6 +33,7 @@
 #include <unordered_map>
 
 #include "platform/win32/CodePage.h"
+#include "schema/UnitMacroNames.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ bool IsReservedName(std::string_view s) {
         "using",       "virtual",   "void",       "volatile",  "wchar_t",  "while",        "xor",
         "xor_eq",      "final",     "override",   "import",    "module"};
     if (std::find(keywords.begin(), keywords.end(), s) != keywords.end()) return true;
+    // A macro of the generated unit's headers would replace the field's name.
+    if (std::binary_search(UnitMacroNames.begin(), UnitMacroNames.end(), s)) return true;
     // Reserved to the implementation.
     if (s.find("__") != std::string_view::npos) return true;
     return s.size() > 1 && s[0] == '_' && s[1] >= 'A' && s[1] <= 'Z';
