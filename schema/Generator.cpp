@@ -162,7 +162,8 @@ std::string StatementConstructor(const TSchema& schema) {
 // statements in one constructor, and still checks every member named: the
 // fields in their tables, the properties in the makers, the link fields and
 // handlers in the filler's cases. The steps and their order are those of
-// the statement form.
+// the statement form. The constructor names the tables from the global
+// namespace, so that no element's field can hide them.
 struct TTableForm {
     std::string Tables;       // before the constructor, in an unnamed namespace
     std::string Constructor;  // its body after the program-wide variable is set
@@ -261,18 +262,18 @@ TTableForm TableConstructor(const TSchema& schema, const std::string& cls) {
     out += "\n}  // namespace\n";
 
     std::string& s = t.Constructor;
-    s += "\n    for (const auto& element : Creation) {\n        switch (element.Class) {\n";
+    s += "\n    for (const auto& element : ::Creation) {\n        switch (element.Class) {\n";
     for (std::size_t k = 0; k < classes.size(); ++k)
-        s += "        case " + std::to_string(k) + ": Make" + std::to_string(k) + "(this, element.Row); break;\n";
+        s += "        case " + std::to_string(k) + ": ::Make" + std::to_string(k) + "(this, element.Row); break;\n";
     s += "        }\n    }\n";
     if (!schema.Links.empty()) {
-        s += "\n    for (const auto& link : Links) {\n        switch (link.Kind) {\n";
+        s += "\n    for (const auto& link : ::Links) {\n        switch (link.Kind) {\n";
         for (std::size_t k = 0; k < kinds.size(); ++k) {
             const TLinkKindKey& key = kinds[k];
-            std::string field = "(this->*Fields" + std::to_string(key.From) + "[link.From])->" + key.Field->Member;
+            std::string field = "(this->*::Fields" + std::to_string(key.From) + "[link.From])->" + key.Field->Member;
             if (key.Field->CountProperty) field += "[link.Index]";
             s += "        case " + std::to_string(k) + ":\n            FillLink<&" + classes[key.To]->CppName +
-                 "::" + key.Handler->Name + ">(" + field + ", this->*Fields" + std::to_string(key.To) +
+                 "::" + key.Handler->Name + ">(" + field + ", this->*::Fields" + std::to_string(key.To) +
                  "[link.To]);\n            break;\n";
         }
         s += "        }\n    }\n";
@@ -282,7 +283,7 @@ TTableForm TableConstructor(const TSchema& schema, const std::string& cls) {
 
 }  // namespace
 
-TGeneratedUnit GenerateUnit(const TSchema& schema, const std::string& fileName) {
+TGeneratedUnit GenerateUnit(const TSchema& schema, const std::string& fileName, TUnitForm form) {
     TGeneratedUnit unit;
     unit.Name = fileName.empty() ? "ze" + schema.Program : fileName;
     const std::string cls = "TClass" + schema.Program;
@@ -299,7 +300,8 @@ TGeneratedUnit GenerateUnit(const TSchema& schema, const std::string& fileName) 
         h += "    " + std::string(e.Class->CppName) + "* " + e.Name + " = nullptr;\n";
     h += "};\n\nextern " + cls + "* " + variable + ";\n";
 
-    const bool tables = elements.size() > TableFormThreshold;
+    const bool tables =
+        form == TUnitForm::Tables || (form == TUnitForm::BySize && elements.size() > TableFormThreshold);
     std::string& s = unit.Source;
     s = Banner(schema) + "#include \"" + unit.Name + ".h\"\n\n";
     if (tables) s += "#include <cstddef>\n#include <cstdint>\n\n";
@@ -307,12 +309,12 @@ TGeneratedUnit GenerateUnit(const TSchema& schema, const std::string& fileName) 
     if (!schema.Icons.empty()) s += "#include \"platform/Layer.h\"\n";
     s += "#include \"platform/win32/User.h\"\n";
     s += IconData(schema);
-    TTableForm form;
-    if (tables) form = TableConstructor(schema, cls);
-    s += form.Tables;
+    TTableForm table;
+    if (tables) table = TableConstructor(schema, cls);
+    s += table.Tables;
     s += "\n" + cls + "* " + variable + " = nullptr;\n\n";
     s += cls + "::" + cls + "() {\n    " + variable + " = this;\n";
-    s += tables ? form.Constructor : StatementConstructor(schema);
+    s += tables ? table.Constructor : StatementConstructor(schema);
     s += "}\n\n" + cls + "::~" + cls + "() {\n";
     for (auto e = elements.rbegin(); e != elements.rend(); ++e) s += "    delete " + e->Name + ";\n";
     s += "}\n";

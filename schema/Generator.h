@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "schema/Schema.h"
@@ -18,11 +19,20 @@ struct TGeneratedUnit {
     std::string MainHeader;
 };
 
-// Above this many elements the constructor builds them from tables, one
-// statement for each value and link being more than a compiler reads in
-// good time; smaller units keep a statement for each.
+// How the constructor is written: a statement for each element, value and
+// link, or tables that it walks (the same steps in the same order).
+enum class TUnitForm : std::uint8_t {
+    BySize,  // tables above TableFormThreshold elements, statements up to it
+    Statements,
+    Tables,
+};
+
+// One statement for each value and link of many elements is more than a
+// compiler reads in good time (10 000 hubs take minutes at -O2); a unit of a
+// few hundred still compiles in about a second either way.
 inline constexpr std::size_t TableFormThreshold = 200;
 
 // The schema must have read without errors. The files are named after the
 // program (zeNAME) unless fileName is given.
-TGeneratedUnit GenerateUnit(const TSchema& schema, const std::string& fileName = {});
+TGeneratedUnit GenerateUnit(const TSchema& schema, const std::string& fileName = {},
+                            TUnitForm form = TUnitForm::BySize);
