@@ -175,59 +175,59 @@ public:
     // with the value (Byte("DrawSource", ZE_MEMBER(TZEImg, SetDrawSource), 0)).
     template <auto M>
     TClassBuilder& Integer(TMember<M> field, std::int32_t value) {
-        return Property<M, TPropType::Integer>(field.Name, nullptr, {value, {}, {}});
+        return Property<M, TPropType::Integer, false>(field.Name, nullptr, {value, {}, {}});
     }
     template <auto M>
     TClassBuilder& Integer(const char* name, TMember<M> operation, std::int32_t value) {
-        return Property<M, TPropType::Integer>(name, operation.Name, {value, {}, {}});
+        return Property<M, TPropType::Integer, true>(name, operation.Name, {value, {}, {}});
     }
     template <auto M>
     TClassBuilder& Byte(TMember<M> field, std::uint8_t value) {
-        return Property<M, TPropType::Byte>(field.Name, nullptr, {value, {}, {}});
+        return Property<M, TPropType::Byte, false>(field.Name, nullptr, {value, {}, {}});
     }
     template <auto M>
     TClassBuilder& Byte(const char* name, TMember<M> operation, std::uint8_t value) {
-        return Property<M, TPropType::Byte>(name, operation.Name, {value, {}, {}});
+        return Property<M, TPropType::Byte, true>(name, operation.Name, {value, {}, {}});
     }
     template <auto M>
     TClassBuilder& Boolean(TMember<M> field, bool value) {
-        return Property<M, TPropType::Boolean>(field.Name, nullptr, {value, {}, {}});
+        return Property<M, TPropType::Boolean, false>(field.Name, nullptr, {value, {}, {}});
     }
     template <auto M>
     TClassBuilder& Boolean(const char* name, TMember<M> operation, bool value) {
-        return Property<M, TPropType::Boolean>(name, operation.Name, {value, {}, {}});
+        return Property<M, TPropType::Boolean, true>(name, operation.Name, {value, {}, {}});
     }
     template <auto M>
     TClassBuilder& String(TMember<M> field, const char* value) {
-        return Property<M, TPropType::String>(field.Name, nullptr, {0, value, {}});
+        return Property<M, TPropType::String, false>(field.Name, nullptr, {0, value, {}});
     }
     template <auto M>
     TClassBuilder& String(const char* name, TMember<M> operation, const char* value) {
-        return Property<M, TPropType::String>(name, operation.Name, {0, value, {}});
+        return Property<M, TPropType::String, true>(name, operation.Name, {0, value, {}});
     }
     template <auto M>
     TClassBuilder& Color(TMember<M> field, TColor value) {
-        return Property<M, TPropType::Color>(field.Name, nullptr, {static_cast<std::uint32_t>(value), {}, {}});
+        return Property<M, TPropType::Color, false>(field.Name, nullptr, {static_cast<std::uint32_t>(value), {}, {}});
     }
     template <auto M>
     TClassBuilder& Color(const char* name, TMember<M> operation, TColor value) {
-        return Property<M, TPropType::Color>(name, operation.Name, {static_cast<std::uint32_t>(value), {}, {}});
+        return Property<M, TPropType::Color, true>(name, operation.Name, {static_cast<std::uint32_t>(value), {}, {}});
     }
     template <auto M>
     TClassBuilder& Font(TMember<M> field, const TFontRec& value) {
-        return Property<M, TPropType::Font>(field.Name, nullptr, {0, {}, value});
+        return Property<M, TPropType::Font, false>(field.Name, nullptr, {0, {}, value});
     }
     template <auto M>
     TClassBuilder& Font(const char* name, TMember<M> operation, const TFontRec& value) {
-        return Property<M, TPropType::Font>(name, operation.Name, {0, {}, value});
+        return Property<M, TPropType::Font, true>(name, operation.Name, {0, {}, value});
     }
     template <auto M>
     TClassBuilder& Icon(TMember<M> field, const char* value) {
-        return Property<M, TPropType::Icon>(field.Name, nullptr, {0, value, {}});
+        return Property<M, TPropType::Icon, false>(field.Name, nullptr, {0, value, {}});
     }
     template <auto M>
     TClassBuilder& Icon(const char* name, TMember<M> operation, const char* value) {
-        return Property<M, TPropType::Icon>(name, operation.Name, {0, value, {}});
+        return Property<M, TPropType::Icon, true>(name, operation.Name, {0, value, {}});
     }
 
     // Link fields: an output event, a data input (in a field of another name
@@ -285,8 +285,10 @@ private:
         else
             self->*M = element_class_detail::Converted<T, Type>(value);
     }
-    template <auto M, TPropType Type>
+    template <auto M, TPropType Type, bool Operation>
     TClassBuilder& Property(const char* name, const char* operation, TPropValue value) {
+        static_assert(std::is_member_function_pointer_v<decltype(M)> == Operation,
+                      "a field is written, an operation is called: name the property for an operation");
         c_.Properties.push_back({name, operation, Type, std::move(value), &Apply<M, Type>});
         return *this;
     }
