@@ -2,7 +2,8 @@
 // (each firing the next and, on its second output, the first), its unit
 // written in the statement form and in the table form, each compiled as a
 // build compiles it (the compiler of this build, -O2, -c). The goal for the
-// unit of a large schema is under 30 s.
+// unit of a large schema is under 30 s. ZELMO_BENCH_SLOW=1 adds the
+// statement form of 10,000 hubs, which takes many minutes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -61,20 +62,31 @@ void CompileUnit(benchmark::State& state, TUnitForm form) {
 void BM_CompileStatementForm(benchmark::State& state) { CompileUnit(state, TUnitForm::Statements); }
 void BM_CompileTableForm(benchmark::State& state) { CompileUnit(state, TUnitForm::Tables); }
 
-// One compile each: a compile of minutes says enough once.
-BENCHMARK(BM_CompileStatementForm)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_CompileTableForm)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+// One compile each: a compile of seconds says enough once.
+BENCHMARK(BM_CompileStatementForm)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CompileTableForm)->Arg(200)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The statement form of 10,000 hubs compiles for many minutes: only on
+    // request.
+    const bool slow = std::getenv("ZELMO_BENCH_SLOW") != nullptr;
+    if (slow)
+        benchmark::RegisterBenchmark("BM_CompileStatementForm", BM_CompileStatementForm)
+            ->Arg(10000)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     ResultCollector results;
     benchmark::RunSpecifiedBenchmarks(&results);
     auto seconds = [&](const std::string& name) { return results.Counter(name, "compile_s"); };
-    std::printf("\nCompiling the unit of 10,000 hubs at -O2: statements %.1f s, tables %.1f s (goal < 30 s)\n",
-                seconds("BM_CompileStatementForm/10000/iterations:1"),
+    std::printf("\nCompiling the unit of 1,000 hubs at -O2: statements %.1f s, tables %.1f s\n",
+                seconds("BM_CompileStatementForm/1000/iterations:1"), seconds("BM_CompileTableForm/1000/iterations:1"));
+    std::printf("Compiling the unit of 10,000 hubs at -O2: tables %.1f s (goal < 30 s)",
                 seconds("BM_CompileTableForm/10000/iterations:1"));
+    if (slow) std::printf(", statements %.1f s", seconds("BM_CompileStatementForm/10000/iterations:1"));
+    std::printf("\n");
     benchmark::Shutdown();
     return 0;
 }

@@ -139,9 +139,11 @@ TSnapshot RunToFirstShow(const TSchema& schema, std::function<TProgram*()> build
     EXPECT_TRUE(program->MainForm->Shown);
     TZEPaintBoxVCL* box = paintBox ? paintBox(program) : nullptr;
     TSnapshot s = Take(elements(program), schema, box ? box->bitmap : nullptr, fits);
+    // Muted first, as the close sequence mutes it: the main form's window
+    // loses the focus as it goes, after the elements its outputs reach.
+    MuteDispatch();
     delete program;
     delete DebugWindow.DebugForm;  // the next program opens a fresh one
-    MuteDispatch();
     return s;
 }
 
