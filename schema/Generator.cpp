@@ -167,6 +167,7 @@ std::string StatementConstructor(const TSchema& schema) {
 struct TTableForm {
     std::string Tables;       // before the constructor, in an unnamed namespace
     std::string Constructor;  // its body after the program-wide variable is set
+    std::string Destructor;   // its body
 };
 
 TTableForm TableConstructor(const TSchema& schema, const std::string& cls) {
@@ -278,6 +279,14 @@ TTableForm TableConstructor(const TSchema& schema, const std::string& cls) {
         }
         s += "        }\n    }\n";
     }
+    // The elements in exactly the reverse order of their creation.
+    t.Destructor =
+        "    for (std::size_t i = std::size(::Creation); i-- > 0;) {\n"
+        "        const auto& element = ::Creation[i];\n        switch (element.Class) {\n";
+    for (std::size_t k = 0; k < classes.size(); ++k)
+        t.Destructor += "        case " + std::to_string(k) + ": delete (this->*::Fields" + std::to_string(k) +
+                        "[element.Row]); break;\n";
+    t.Destructor += "        }\n    }\n";
     return t;
 }
 
@@ -295,16 +304,19 @@ TGeneratedUnit GenerateUnit(const TSchema& schema, const std::string& fileName, 
     std::string& h = unit.Header;
     h = Banner(schema) + "#pragma once\n\n";
     for (const std::string& header : headers) h += "#include \"" + header + "\"\n";
-    h += "\nclass " + cls + " {\npublic:\n    " + cls + "();\n    ~" + cls + "();\n\n";
-    for (const TSchemaElement& e : elements)
-        h += "    " + std::string(e.Class->CppName) + "* " + e.Name + " = nullptr;\n";
-    h += "};\n\nextern " + cls + "* " + variable + ";\n";
-
     const bool tables =
         form == TUnitForm::Tables || (form == TUnitForm::BySize && elements.size() > TableFormThreshold);
+    h += "\nclass " + cls + " {\npublic:\n    " + cls + "();\n    ~" + cls + "();\n\n";
+    // A field's initialiser is a store in the constructor; tens of thousands
+    // of them take a compiler longer than all the rest of the unit. The table
+    // form's constructor sets every field before anything reads one.
+    if (tables) h += "    // Each one set by the constructor, in this order.\n";
+    for (const TSchemaElement& e : elements)
+        h += "    " + std::string(e.Class->CppName) + "* " + e.Name + (tables ? ";\n" : " = nullptr;\n");
+    h += "};\n\nextern " + cls + "* " + variable + ";\n";
     std::string& s = unit.Source;
     s = Banner(schema) + "#include \"" + unit.Name + ".h\"\n\n";
-    if (tables) s += "#include <cstddef>\n#include <cstdint>\n\n";
+    if (tables) s += "#include <cstddef>\n#include <cstdint>\n#include <iterator>\n\n";
     s += "#include \"app/MainBlock.h\"\n";
     if (!schema.Icons.empty()) s += "#include \"platform/Layer.h\"\n";
     s += "#include \"platform/win32/User.h\"\n";
@@ -316,7 +328,10 @@ TGeneratedUnit GenerateUnit(const TSchema& schema, const std::string& fileName, 
     s += cls + "::" + cls + "() {\n    " + variable + " = this;\n";
     s += tables ? table.Constructor : StatementConstructor(schema);
     s += "}\n\n" + cls + "::~" + cls + "() {\n";
-    for (auto e = elements.rbegin(); e != elements.rend(); ++e) s += "    delete " + e->Name + ";\n";
+    if (tables)
+        s += table.Destructor;
+    else
+        for (auto e = elements.rbegin(); e != elements.rend(); ++e) s += "    delete " + e->Name + ";\n";
     s += "}\n";
 
     unit.MainHeader = "// The container of the program " + schema.Program +
