@@ -156,6 +156,8 @@ std::string StatementConstructor(const TSchema& schema) {
     return s;
 }
 
+constexpr std::size_t FieldsPerDeclaration = 8;
+
 // The table form, for large schemas: the values, the creation order and
 // the links are constant tables, and one small function per class creates
 // an element from its row. A compiler reads tables far faster than as many
@@ -307,12 +309,27 @@ TGeneratedUnit GenerateUnit(const TSchema& schema, const std::string& fileName, 
     const bool tables =
         form == TUnitForm::Tables || (form == TUnitForm::BySize && elements.size() > TableFormThreshold);
     h += "\nclass " + cls + " {\npublic:\n    " + cls + "();\n    ~" + cls + "();\n\n";
-    // A field's initialiser is a store in the constructor; tens of thousands
-    // of them take a compiler longer than all the rest of the unit. The table
-    // form's constructor sets every field before anything reads one.
-    if (tables) h += "    // Each one set by the constructor, in this order.\n";
-    for (const TSchemaElement& e : elements)
-        h += "    " + std::string(e.Class->CppName) + "* " + e.Name + (tables ? ";\n" : " = nullptr;\n");
+    if (tables) {
+        // A field's initialiser is a store in the constructor, and g++ takes
+        // time for each member declaration that grows with the members
+        // before it: tens of thousands of either take longer than the rest
+        // of the unit. So the table form declares the fields of elements of
+        // one class that follow each other together, a few to a
+        // declaration, and its constructor sets each before any is read.
+        h += "    // Each one set by the constructor, in this order.\n";
+        for (std::size_t i = 0; i < elements.size();) {
+            const TElementClass* c = elements[i].Class;
+            h += "    " + std::string(c->CppName) + " *" + elements[i].Name;
+            std::size_t end = i + 1;
+            while (end < elements.size() && end - i < FieldsPerDeclaration && elements[end].Class == c)
+                h += ", *" + elements[end++].Name;
+            h += ";\n";
+            i = end;
+        }
+    } else {
+        for (const TSchemaElement& e : elements)
+            h += "    " + std::string(e.Class->CppName) + "* " + e.Name + " = nullptr;\n";
+    }
     h += "};\n\nextern " + cls + "* " + variable + ";\n";
     std::string& s = unit.Source;
     s = Banner(schema) + "#include \"" + unit.Name + ".h\"\n\n";
