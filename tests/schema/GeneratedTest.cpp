@@ -193,7 +193,7 @@ void RecordPull(const TPointLink& link, TData& data) {
 struct TLargeRun {
     std::vector<THop> EventHops, PullHops;
     std::int32_t Point = 0;
-    std::vector<std::string> Fields;  // of Txt, Tr, H0, H1, H2
+    std::vector<std::string> Fields;  // of Box, Rect, Txt, Tr, H0, H1, H2
     std::string TraceCount;
 };
 
@@ -235,14 +235,15 @@ TEST_F(GeneratedUnit, LargeSchemaBuiltFromTablesBehavesAsItsRun) {
         return static_cast<TObject*>(nullptr);
     };
     TLargeRun ran = Drive(dynamic_cast<TZEHub*>(at("H0")), dynamic_cast<TZEPointXY*>(at("P0")),
-                          {at("Txt"), at("Tr"), at("H0"), at("H1"), at("H2")});
+                          {at("Box"), at("Rect"), at("Txt"), at("Tr"), at("H0"), at("H1"), at("H2")});
     delete run;
     delete DebugWindow.DebugForm;
 
     if (!AppMainForm) zeSimpleForm_Startup();
     auto* compiled = new TClassLarge();
     TLargeRun built =
-        Drive(compiled->H0, compiled->P0, {compiled->Txt, compiled->Tr, compiled->H0, compiled->H1, compiled->H2});
+        Drive(compiled->H0, compiled->P0,
+              {compiled->Box, compiled->Rect, compiled->Txt, compiled->Tr, compiled->H0, compiled->H1, compiled->H2});
     delete compiled;
     delete DebugWindow.DebugForm;
 
@@ -251,7 +252,8 @@ TEST_F(GeneratedUnit, LargeSchemaBuiltFromTablesBehavesAsItsRun) {
     std::size_t eventLinks = 0, pullLinks = 0;
     for (const TSchemaLink& l : schema.Links) {
         if (l.Field->Kind == TLinkKind::Event) ++eventLinks;
-        if (l.Field->Kind == TLinkKind::Data && schema.Elements[l.From].Name != "Txt") ++pullLinks;
+        if (l.Field->Kind == TLinkKind::Data && schema.Elements[l.From].Class->Name == std::string("PointXY"))
+            ++pullLinks;
     }
     EXPECT_EQ(ran.EventHops.size(), eventLinks);
     EXPECT_EQ(ran.PullHops.size(), pullLinks);

@@ -1,9 +1,13 @@
 # Writes the large test schema: more elements than the generator writes one
 # statement each for. A chain of hubs, each passing the event on and to a
 # sink or a trace on its other outputs; a chain of points that pull from
-# each other; a text. cmake -DOUTPUT=file.toml -DHUBS=n -P this file.
+# each other; a paint box, a rectangle and a text. cmake -DOUTPUT=file.toml -DHUBS=n -P this file.
 set(text "# Written by the build (tests/schema/LargeSchema.cmake).\n\n[program]\nname = \"Large\"\n")
 string(APPEND text "\n[[element]]\nname = \"MainForm\"\nclass = \"SimpleForm\"\nCaption = \"Large\"\n")
+string(APPEND text "\n[[element]]\nname = \"Box\"\nclass = \"PaintBoxVCL\"\nLeft = 7\nWidth = 120\n"
+       "ClearColor = \"clAqua\"\nAnchorRight = true\n")
+string(APPEND text "\n[[element]]\nname = \"Rect\"\nclass = \"Img_Rectangle\"\nSize = 4\nColor = \"clRed\"\n"
+       "Transparent = 1\nDrawSource = 0\n")
 string(APPEND text "\n[[element]]\nname = \"Sink\"\nclass = \"Hub\"\nOutCount = 0\n")
 string(APPEND text "\n[[element]]\nname = \"Tr\"\nclass = \"Debug\"\nPointName1 = \"Large\"\nDelay = 7\n")
 set(links "")
@@ -33,6 +37,7 @@ endforeach()
 string(APPEND text "\n[[element]]\nname = \"Txt\"\nclass = \"Img_Text\"\nX = -5\nText = \"Large??!\"\n"
        "Font = { Name = \"Arial\", Size = 9, Style = 2, Color = \"clNavy\", CharSet = 204 }\n")
 string(APPEND links "\n[[link]]\nfrom = \"Txt.X\"\nto = \"P0.Point\"\n")
+string(APPEND links "\n[[link]]\nfrom = \"Rect.Bitmap\"\nto = \"Box.Bitmap\"\n")
 file(WRITE ${OUTPUT}.new "${text}${links}")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.new)
