@@ -28,8 +28,8 @@ enum class TUnitForm : std::uint8_t {
 };
 
 // One statement for each value and link of many elements is more than a
-// compiler reads in good time (10 000 hubs take minutes at -O2); a unit of a
-// few hundred still compiles in about a second either way.
+// compiler reads in good time (10 000 hubs take over 20 minutes at -O2); a
+// unit of 200 still compiles in under two seconds that way.
 inline constexpr std::size_t TableFormThreshold = 200;
 
 // The schema must have read without errors. The files are named after the
