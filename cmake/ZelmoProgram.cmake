@@ -4,11 +4,10 @@
 
 set(ZELMO_PROGRAM_MAIN ${CMAKE_CURRENT_LIST_DIR}/../app/ProgramMain.cpp.in)
 
-# zelmo_program_executable(TARGET UNIT_DIR PROGRAM_NAME [SOURCES...]): the
-# program whose container unit ze<PROGRAM_NAME>.h is in UNIT_DIR.
-function(zelmo_program_executable target unit_dir name)
-  set(ZELMO_UNIT ze${name})
-  set(ZELMO_CONTAINER Class${name})
+# The main block for the container variable CONTAINER declared by UNIT.h.
+function(zelmo_program_main_executable target unit_dir unit container)
+  set(ZELMO_UNIT ${unit})
+  set(ZELMO_CONTAINER ${container})
   set(main ${CMAKE_CURRENT_BINARY_DIR}/${target}_main.cpp)
   configure_file(${ZELMO_PROGRAM_MAIN} ${main} @ONLY)
   add_executable(${target} ${main} ${ARGN})
@@ -16,44 +15,32 @@ function(zelmo_program_executable target unit_dir name)
   target_link_libraries(${target} PRIVATE zelmo_app zelmo_resources)
 endfunction()
 
-# The program's name, as its schema's [program] table gives it: the unit's
-# file names depend on it, and the build must know them before it runs.
-function(zelmo_schema_program_name schema out)
-  file(STRINGS ${schema} lines)
-  set(in_program FALSE)
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^[ \t]*\\[([^]]*)\\]")
-      string(STRIP "${CMAKE_MATCH_1}" table)
-      set(in_program FALSE)
-      if(table STREQUAL "program")
-        set(in_program TRUE)
-      endif()
-    elseif(in_program AND line MATCHES "^[ \t]*name[ \t]*=[ \t]*[\"']([A-Za-z_][A-Za-z0-9_]*)[\"']")
-      set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  message(FATAL_ERROR "${schema}: no [program] table with a name = \"...\" line")
+# zelmo_program_executable(TARGET UNIT_DIR PROGRAM_NAME [SOURCES...]): the
+# program whose container unit ze<PROGRAM_NAME>.h is in UNIT_DIR.
+function(zelmo_program_executable target unit_dir name)
+  zelmo_program_main_executable(${target} ${unit_dir} ze${name} Class${name} ${ARGN})
 endfunction()
 
 # zelmo_add_program(TARGET SCHEMA FILE): generates the container unit from
 # the schema whenever the schema (or an icon it names) changes, and builds a
-# program from it with the main block.
+# program from it with the main block. The unit's files have the same names
+# whatever the program is called (unit.h, unit.cpp, and unit_main.h with the
+# container's names for the main block, in TARGET_unit/ of the current
+# binary directory), so the build never reads the schema itself: only the
+# schema reader does.
 function(zelmo_add_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SCHEMA" "")
   if(NOT arg_SCHEMA OR arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "usage: zelmo_add_program(TARGET SCHEMA FILE)")
   endif()
   get_filename_component(schema ${arg_SCHEMA} ABSOLUTE)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${schema})
-  zelmo_schema_program_name(${schema} name)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unit)
   add_custom_command(
-    OUTPUT ${dir}/ze${name}.h ${dir}/ze${name}.cpp
-    COMMAND zelmo-schema generate ${schema} -o ${dir} --depfile ${dir}/ze${name}.d
+    OUTPUT ${dir}/unit.h ${dir}/unit.cpp ${dir}/unit_main.h
+    COMMAND zelmo-schema generate ${schema} -o ${dir} --unit-name unit --depfile ${dir}/unit.d
     DEPENDS zelmo-schema ${schema}
-    DEPFILE ${dir}/ze${name}.d
+    DEPFILE ${dir}/unit.d
     COMMENT "Generating the container unit of ${target} from ${arg_SCHEMA}"
     VERBATIM)
-  zelmo_program_executable(${target} ${dir} ${name} ${dir}/ze${name}.cpp)
+  zelmo_program_main_executable(${target} ${dir} unit_main ProgramContainer ${dir}/unit.cpp)
 endfunction()

@@ -1,6 +1,7 @@
 #include "elements/ElementClass.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/vcl/Graphics.h"
 
@@ -24,7 +25,31 @@ const TPropertyInfo* TElementClass::FindProperty(std::string_view name) const { 
 const TLinkFieldInfo* TElementClass::FindLinkField(std::string_view name) const { return FindByName(LinkFields, name); }
 const THandlerInfo* TElementClass::FindHandler(std::string_view name) const { return FindByName(Handlers, name); }
 
+namespace {
+
+// A name taken twice is a programmer's error in a unit's description: the
+// program stops at start-up and says which, rather than letting one of the
+// two silently lose.
+[[noreturn]] void RefuseClass(const TElementClass& c, const char* what, const char* name) {
+    std::fprintf(stderr, "zelmo: the element class %s (%s) is refused: %s \"%s\" is already taken\n", c.Name, c.CppName,
+                 what, name);
+    std::abort();
+}
+
+template <class Info>
+void RefuseRepeatedNames(const TElementClass& c, const std::vector<Info>& list, const char* what) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        for (std::size_t k = 0; k < i; ++k)
+            if (std::string_view(list[k].Name) == list[i].Name) RefuseClass(c, what, list[i].Name);
+}
+
+}  // namespace
+
 const TElementClass& RegisterElementClass(TElementClass description) {
+    if (FindElementClass(description.Name)) RefuseClass(description, "the class name", description.Name);
+    RefuseRepeatedNames(description, description.Properties, "the property");
+    RefuseRepeatedNames(description, description.LinkFields, "the output event or data input");
+    RefuseRepeatedNames(description, description.Handlers, "the input handler or value output");
     return Registry().emplace_back(std::move(description));
 }
 

@@ -7,13 +7,14 @@
 // builds an element graph from it, and the generator writes the same graph
 // as a container unit; neither knows any element class otherwise.
 //
-// Descriptions are built from member pointers, so the compiler checks every
-// field, operation and handler they name:
+// Descriptions name their members through ZE_MEMBER, which gives both the
+// member pointer and its spelling, so the compiler checks every field,
+// operation and handler whose name the generator writes:
 //
 //   RegisterElementClass(TClassBuilder<TZEHub>("Hub", "TZEHub", "elements/draw/zeHub.h", TCreateKind::Plain)
-//                            .Byte<&TZEHub::SetOutCount>("OutCount", 2, "SetOutCount")
-//                            .Outputs<&TZEHub::OnEvent>("OnEvent", "OutCount")
-//                            .Handler<&TZEHub::Fire>("Fire")
+//                            .Byte("OutCount", ZE_MEMBER(TZEHub, SetOutCount), 2)
+//                            .Outputs(ZE_MEMBER(TZEHub, OnEvent), "OutCount")
+//                            .Handler(ZE_MEMBER(TZEHub, Fire))
 //                            .Done());
 #pragma once
 
@@ -97,6 +98,9 @@ struct TElementClass {
 };
 
 // Takes a description into the process-wide list; the reference stays valid.
+// A class name already registered, or a property, link field or handler
+// name given twice in the description, stops the program with a message
+// that names it.
 const TElementClass& RegisterElementClass(TElementClass description);
 // Every registered class, in registration order.
 const std::deque<TElementClass>& ElementClasses();
@@ -113,6 +117,16 @@ const char* ColorNameOf(std::int64_t value);
 // The colour as schemas and generated code write it: its name, else its
 // eight hexadecimal digits.
 std::string ColorText(std::int64_t value);
+
+// A member of an element class with its spelling: ZE_MEMBER(TZEHub, Fire)
+// names the member once, so the compiler checks the member that the
+// generator writes by that spelling.
+template <auto M>
+struct TMember {
+    const char* Name;
+};
+#define ZE_MEMBER(Class, Member) \
+    TMember<&Class::Member> { #Member }
 
 namespace element_class_detail {
 
@@ -155,61 +169,96 @@ public:
         if constexpr (requires(C * e) { e->Init(); }) c_.Init = &Init;
     }
 
-    // Properties, in the order a container writes them. A property taken
-    // through an operation names it: Byte<&TZEImg::SetDrawSource>("DrawSource", 0, "SetDrawSource").
+    // Properties, in the order a container writes them: a field, named in
+    // schemas as it is spelt (Integer(ZE_MEMBER(TZEImg_Rectangle, Size), 1)),
+    // or a property taken through an operation, which the container calls
+    // with the value (Byte("DrawSource", ZE_MEMBER(TZEImg, SetDrawSource), 0)).
     template <auto M>
-    TClassBuilder& Integer(const char* name, std::int32_t value, const char* operation = nullptr) {
-        return Property<M, TPropType::Integer>(name, operation, {value, {}, {}});
+    TClassBuilder& Integer(TMember<M> field, std::int32_t value) {
+        return Property<M, TPropType::Integer, false>(field.Name, nullptr, {value, {}, {}});
     }
     template <auto M>
-    TClassBuilder& Byte(const char* name, std::uint8_t value, const char* operation = nullptr) {
-        return Property<M, TPropType::Byte>(name, operation, {value, {}, {}});
+    TClassBuilder& Integer(const char* name, TMember<M> operation, std::int32_t value) {
+        return Property<M, TPropType::Integer, true>(name, operation.Name, {value, {}, {}});
     }
     template <auto M>
-    TClassBuilder& Boolean(const char* name, bool value, const char* operation = nullptr) {
-        return Property<M, TPropType::Boolean>(name, operation, {value, {}, {}});
+    TClassBuilder& Byte(TMember<M> field, std::uint8_t value) {
+        return Property<M, TPropType::Byte, false>(field.Name, nullptr, {value, {}, {}});
     }
     template <auto M>
-    TClassBuilder& String(const char* name, const char* value, const char* operation = nullptr) {
-        return Property<M, TPropType::String>(name, operation, {0, value, {}});
+    TClassBuilder& Byte(const char* name, TMember<M> operation, std::uint8_t value) {
+        return Property<M, TPropType::Byte, true>(name, operation.Name, {value, {}, {}});
     }
     template <auto M>
-    TClassBuilder& Color(const char* name, TColor value, const char* operation = nullptr) {
-        return Property<M, TPropType::Color>(name, operation, {static_cast<std::uint32_t>(value), {}, {}});
+    TClassBuilder& Boolean(TMember<M> field, bool value) {
+        return Property<M, TPropType::Boolean, false>(field.Name, nullptr, {value, {}, {}});
     }
     template <auto M>
-    TClassBuilder& Font(const char* name, const TFontRec& value, const char* operation = nullptr) {
-        return Property<M, TPropType::Font>(name, operation, {0, {}, value});
+    TClassBuilder& Boolean(const char* name, TMember<M> operation, bool value) {
+        return Property<M, TPropType::Boolean, true>(name, operation.Name, {value, {}, {}});
     }
     template <auto M>
-    TClassBuilder& Icon(const char* name, const char* value, const char* operation = nullptr) {
-        return Property<M, TPropType::Icon>(name, operation, {0, value, {}});
+    TClassBuilder& String(TMember<M> field, const char* value) {
+        return Property<M, TPropType::String, false>(field.Name, nullptr, {0, value, {}});
+    }
+    template <auto M>
+    TClassBuilder& String(const char* name, TMember<M> operation, const char* value) {
+        return Property<M, TPropType::String, true>(name, operation.Name, {0, value, {}});
+    }
+    template <auto M>
+    TClassBuilder& Color(TMember<M> field, TColor value) {
+        return Property<M, TPropType::Color, false>(field.Name, nullptr, {static_cast<std::uint32_t>(value), {}, {}});
+    }
+    template <auto M>
+    TClassBuilder& Color(const char* name, TMember<M> operation, TColor value) {
+        return Property<M, TPropType::Color, true>(name, operation.Name, {static_cast<std::uint32_t>(value), {}, {}});
+    }
+    template <auto M>
+    TClassBuilder& Font(TMember<M> field, const TFontRec& value) {
+        return Property<M, TPropType::Font, false>(field.Name, nullptr, {0, {}, value});
+    }
+    template <auto M>
+    TClassBuilder& Font(const char* name, TMember<M> operation, const TFontRec& value) {
+        return Property<M, TPropType::Font, true>(name, operation.Name, {0, {}, value});
+    }
+    template <auto M>
+    TClassBuilder& Icon(TMember<M> field, const char* value) {
+        return Property<M, TPropType::Icon, false>(field.Name, nullptr, {0, value, {}});
+    }
+    template <auto M>
+    TClassBuilder& Icon(const char* name, TMember<M> operation, const char* value) {
+        return Property<M, TPropType::Icon, true>(name, operation.Name, {0, value, {}});
     }
 
-    // Link fields: an output event, a data input kept in a field of another
-    // name (Input<&TZEImg::Point1Link>("Point1", "Point1Link")), an array of
-    // output events sized by a property.
+    // Link fields: an output event, a data input (in a field of another name
+    // where a property has its name: Input("Point1", ZE_MEMBER(TZEImg, Point1Link))),
+    // an array of output events sized by a property.
     template <auto M>
-    TClassBuilder& Output(const char* name) {
-        return LinkField<M>(name, name, TLinkKind::Event, nullptr);
+    TClassBuilder& Output(TMember<M> field) {
+        return LinkField<M>(field.Name, field.Name, TLinkKind::Event, nullptr);
     }
     template <auto M>
-    TClassBuilder& Input(const char* name, const char* member) {
-        return LinkField<M>(name, member, TLinkKind::Data, nullptr);
+    TClassBuilder& Input(TMember<M> field) {
+        return LinkField<M>(field.Name, field.Name, TLinkKind::Data, nullptr);
     }
     template <auto M>
-    TClassBuilder& Outputs(const char* name, const char* countProperty) {
-        return LinkField<M>(name, name, TLinkKind::Event, countProperty);
+    TClassBuilder& Input(const char* name, TMember<M> field) {
+        return LinkField<M>(name, field.Name, TLinkKind::Data, nullptr);
+    }
+    template <auto M>
+    TClassBuilder& Outputs(TMember<M> field, const char* countProperty) {
+        return LinkField<M>(field.Name, field.Name, TLinkKind::Event, countProperty);
     }
 
-    // Handlers: an input handler, a value output.
+    // Handlers, named in schemas as they are spelt: an input handler, a
+    // value output.
     template <auto M>
-    TClassBuilder& Handler(const char* name) {
-        return AddHandler<M>(name, TLinkKind::Event);
+    TClassBuilder& Handler(TMember<M> handler) {
+        return AddHandler<M>(handler.Name, TLinkKind::Event);
     }
     template <auto M>
-    TClassBuilder& Value(const char* name) {
-        return AddHandler<M>(name, TLinkKind::Data);
+    TClassBuilder& Value(TMember<M> handler) {
+        return AddHandler<M>(handler.Name, TLinkKind::Data);
     }
 
     TElementClass Done() { return std::move(c_); }
@@ -236,8 +285,10 @@ private:
         else
             self->*M = element_class_detail::Converted<T, Type>(value);
     }
-    template <auto M, TPropType Type>
+    template <auto M, TPropType Type, bool Operation>
     TClassBuilder& Property(const char* name, const char* operation, TPropValue value) {
+        static_assert(std::is_member_function_pointer_v<decltype(M)> == Operation,
+                      "a field is written, an operation is called: name the property for an operation");
         c_.Properties.push_back({name, operation, Type, std::move(value), &Apply<M, Type>});
         return *this;
     }

@@ -1,5 +1,6 @@
 #include "schema/Generator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -11,12 +12,16 @@ std::string Hex(std::uint32_t value, int digits) {
     return text;
 }
 
-// A C++ string literal of the program's 8-bit text.
+// A C++ string literal of the program's 8-bit text. No two question marks
+// stand side by side in it, so no compiler mode reads a trigraph there.
 std::string StringLiteral(std::string_view bytes) {
     std::string out = "\"";
+    char last = 0;
     for (char ch : bytes) {
         auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
+        if (c == '?' && last == '?') {
+            out += "\\?";
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += ch;
         } else if (c >= 0x20 && c < 0x7F) {
@@ -27,6 +32,7 @@ std::string StringLiteral(std::string_view bytes) {
             std::snprintf(escape, sizeof escape, "\\%03o", c);
             out += escape;
         }
+        last = ch;
     }
     return out + "\"";
 }
@@ -75,46 +81,67 @@ std::string IconData(const TSchema& schema) {
     return out;
 }
 
-}  // namespace
+// The expression of one property's value in a table form's maker, which
+// reads the value from its row v.
+std::string TableValue(const TPropertyInfo& p) {
+    std::string field = std::string("v.") + p.Name;
+    switch (p.Type) {
+    case TPropType::Font:
+        return "FontRec(" + field + ".Name, " + field + ".Size, " + field + ".Style, " + field + ".Color, " + field +
+               ".CharSet)";
+    case TPropType::Icon: return field + " ? LoadIcon(HInstance, " + field + ") : 0";
+    default: return field;
+    }
+}
 
-TGeneratedUnit GenerateUnit(const TSchema& schema) {
-    TGeneratedUnit unit;
-    unit.Name = "ze" + schema.Program;
-    const std::string cls = "TClass" + schema.Program;
-    const std::string variable = "Class" + schema.Program;
+const char* TableType(TPropType type) {
+    switch (type) {
+    case TPropType::Integer: return "std::int32_t";
+    case TPropType::Byte: return "std::uint8_t";
+    case TPropType::Boolean: return "bool";
+    case TPropType::String: return "const char*";
+    case TPropType::Color: return "TColor";
+    case TPropType::Font: return "TFontValues";
+    case TPropType::Icon: return "const char*";
+    }
+    return "";
+}
+
+std::string TableLiteral(TPropType type, const TPropValue& value) {
+    switch (type) {
+    case TPropType::Font: {
+        const TFontRec& f = value.Font;
+        return "{" + StringLiteral(f.Name.view()) + ", " + std::to_string(f.Size) + ", " + std::to_string(f.Style) +
+               ", " + ColorText(f.Color) + ", " + std::to_string(f.CharSet) + "}";
+    }
+    case TPropType::Icon: return value.Str.IsEmpty() ? "nullptr" : StringLiteral(value.Str.view());
+    default: return ValueLiteral(type, value);
+    }
+}
+
+std::string OwnerOf(const TSchema& schema, const TElementClass& c, const std::string& container) {
+    return c.Creation == TCreateKind::MainForm ? "nullptr"
+           : c.Creation == TCreateKind::Window ? container + schema.Elements.front().Name + "->Form"
+                                               : "";
+}
+
+// Writes one property of the element e (the expression that names it) with
+// the value's expression, as the description says: a field or an operation.
+std::string PropertyStatement(const std::string& e, const TPropertyInfo& p, const std::string& value) {
+    if (p.Operation) return "    " + e + "->" + p.Operation + "(" + value + ");\n";
+    return "    " + e + "->" + p.Name + " = " + value + ";\n";
+}
+
+// The statement form: one statement for each element, value and link, as a
+// reader expects a container to look.
+std::string StatementConstructor(const TSchema& schema) {
     const auto& elements = schema.Elements;
-
-    std::set<std::string> headers;
-    for (const TSchemaElement& e : elements) headers.insert(e.Class->Header);
-    std::string& h = unit.Header;
-    h = Banner(schema) + "#pragma once\n\n";
-    for (const std::string& header : headers) h += "#include \"" + header + "\"\n";
-    h += "\nclass " + cls + " {\npublic:\n    " + cls + "();\n    ~" + cls + "();\n\n";
-    for (const TSchemaElement& e : elements)
-        h += "    " + std::string(e.Class->CppName) + "* " + e.Name + " = nullptr;\n";
-    h += "};\n\nextern " + cls + "* " + variable + ";\n";
-
-    std::string& s = unit.Source;
-    s = Banner(schema) + "#include \"" + unit.Name + ".h\"\n\n#include \"app/MainBlock.h\"\n";
-    if (!schema.Icons.empty()) s += "#include \"platform/Layer.h\"\n";
-    s += "#include \"platform/win32/User.h\"\n";
-    s += IconData(schema);
-    s += "\n" + cls + "* " + variable + " = nullptr;\n\n";
-    s += cls + "::" + cls + "() {\n    " + variable + " = this;\n";
+    std::string s;
     for (const TSchemaElement& e : elements) {
         const TElementClass& c = *e.Class;
-        std::string owner = c.Creation == TCreateKind::MainForm ? "nullptr"
-                            : c.Creation == TCreateKind::Window ? elements.front().Name + "->Form"
-                                                                : "";
-        s += "\n    " + e.Name + " = new " + c.CppName + "(" + owner + ");\n";
-        for (std::size_t i = 0; i < c.Properties.size(); ++i) {
-            const TPropertyInfo& p = c.Properties[i];
-            std::string value = ValueLiteral(p.Type, e.Values[i]);
-            if (p.Operation)
-                s += "    " + e.Name + "->" + p.Operation + "(" + value + ");\n";
-            else
-                s += "    " + e.Name + "->" + p.Name + " = " + value + ";\n";
-        }
+        s += "\n    " + e.Name + " = new " + c.CppName + "(" + OwnerOf(schema, c, "") + ");\n";
+        for (std::size_t i = 0; i < c.Properties.size(); ++i)
+            s += PropertyStatement(e.Name, c.Properties[i], ValueLiteral(c.Properties[i].Type, e.Values[i]));
         if (c.Creation != TCreateKind::Plain) s += "    " + e.Name + "->Init();\n";
     }
     if (!schema.Links.empty()) s += "\n";
@@ -126,8 +153,208 @@ TGeneratedUnit GenerateUnit(const TSchema& schema) {
         s += "    FillLink<&" + std::string(to.Class->CppName) + "::" + link.Handler->Name + ">(" + field + ", " +
              to.Name + ");\n";
     }
+    return s;
+}
+
+constexpr std::size_t FieldsPerDeclaration = 8;
+
+// The table form, for large schemas: the values, the creation order and
+// the links are constant tables, and one small function per class creates
+// an element from its row. A compiler reads tables far faster than as many
+// statements in one constructor, and still checks every member named: the
+// fields in their tables, the properties in the makers, the link fields and
+// handlers in the filler's cases. The steps and their order are those of
+// the statement form. The constructor names the tables from the global
+// namespace, so that no element's field can hide them.
+struct TTableForm {
+    std::string Tables;       // before the constructor, in an unnamed namespace
+    std::string Constructor;  // its body after the program-wide variable is set
+    std::string Destructor;   // its body
+};
+
+TTableForm TableConstructor(const TSchema& schema, const std::string& cls) {
+    const auto& elements = schema.Elements;
+    // The classes in order of first use, and each element's row in its class.
+    std::vector<const TElementClass*> classes;
+    std::vector<std::vector<std::size_t>> members;
+    std::vector<std::size_t> kindOf(elements.size()), rowOf(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const TElementClass* c = elements[i].Class;
+        auto found = std::find(classes.begin(), classes.end(), c);
+        kindOf[i] = static_cast<std::size_t>(found - classes.begin());
+        if (found == classes.end()) {
+            classes.push_back(c);
+            members.emplace_back();
+        }
+        rowOf[i] = members[kindOf[i]].size();
+        members[kindOf[i]].push_back(i);
+    }
+
+    TTableForm t;
+    std::string& out = t.Tables;
+    out += "\n// This schema is large: its container is built from tables.\nnamespace {\n";
+    bool fonts = std::any_of(classes.begin(), classes.end(), [](const TElementClass* c) {
+        return std::any_of(c->Properties.begin(), c->Properties.end(),
+                           [](const TPropertyInfo& p) { return p.Type == TPropType::Font; });
+    });
+    if (fonts)
+        out +=
+            "\nstruct TFontValues {\n    const char* Name;\n    std::uint8_t Size;\n    std::uint8_t Style;\n"
+            "    TColor Color;\n    std::uint8_t CharSet;\n};\n";
+    for (std::size_t k = 0; k < classes.size(); ++k) {
+        const TElementClass& c = *classes[k];
+        const std::string n = std::to_string(k);
+        const std::string type = c.CppName;
+        out += "\n// The " + type + " elements, in creation order.\n";
+        if (!c.Properties.empty()) {
+            out += "struct TValues" + n + " {\n";
+            for (const TPropertyInfo& p : c.Properties)
+                out += "    " + std::string(TableType(p.Type)) + " " + p.Name + ";\n";
+            out += "};\n\nconst TValues" + n + " Values" + n + "[] = {\n";
+            for (std::size_t i : members[k]) {
+                out += "    {";
+                for (std::size_t j = 0; j < c.Properties.size(); ++j)
+                    out += (j ? ", " : "") + TableLiteral(c.Properties[j].Type, elements[i].Values[j]);
+                out += "},\n";
+            }
+            out += "};\n\n";
+        }
+        out += type + "* " + cls + "::*const Fields" + n + "[] = {\n";
+        for (std::size_t i : members[k]) out += "    &" + cls + "::" + elements[i].Name + ",\n";
+        out += "};\n\nvoid Make" + n + "(" + cls + "* c, std::size_t row) {\n";
+        out +=
+            "    " + type + "* e = c->*Fields" + n + "[row] = new " + type + "(" + OwnerOf(schema, c, "c->") + ");\n";
+        if (!c.Properties.empty()) out += "    const TValues" + n + "& v = Values" + n + "[row];\n";
+        for (const TPropertyInfo& p : c.Properties) out += PropertyStatement("e", p, TableValue(p));
+        if (c.Creation != TCreateKind::Plain) out += "    e->Init();\n";
+        out += "}\n";
+    }
+
+    out +=
+        "\n// Which class's maker creates each element, and its row there.\nconst struct {\n"
+        "    std::uint16_t Class;\n    std::uint32_t Row;\n} Creation[] = {\n";
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        out += "    {" + std::to_string(kindOf[i]) + ", " + std::to_string(rowOf[i]) + "},\n";
+    out += "};\n";
+
+    // One kind of link for each link field and handler that links join.
+    struct TLinkKindKey {
+        std::size_t From;
+        const TLinkFieldInfo* Field;
+        std::size_t To;
+        const THandlerInfo* Handler;
+        bool operator==(const TLinkKindKey&) const = default;
+    };
+    std::vector<TLinkKindKey> kinds;
+    std::string rows;
+    for (const TSchemaLink& link : schema.Links) {
+        TLinkKindKey key{kindOf[link.From], link.Field, kindOf[link.To], link.Handler};
+        auto found = std::find(kinds.begin(), kinds.end(), key);
+        if (found == kinds.end()) found = kinds.insert(kinds.end(), key);
+        rows += "    {" + std::to_string(found - kinds.begin()) + ", " + std::to_string(rowOf[link.From]) + ", " +
+                std::to_string(link.Index) + ", " + std::to_string(rowOf[link.To]) + "},\n";
+    }
+    if (!schema.Links.empty()) {
+        out +=
+            "\n// The links in their order: the kind of link, the row of the element\n"
+            "// with the link field, the entry of an array of links, the row of the\n"
+            "// element with the handler.\nconst struct {\n    std::uint16_t Kind;\n    std::uint32_t From;\n"
+            "    std::uint16_t Index;\n    std::uint32_t To;\n} Links[] = {\n" +
+            rows + "};\n";
+    }
+    out += "\n}  // namespace\n";
+
+    std::string& s = t.Constructor;
+    s += "\n    for (const auto& element : ::Creation) {\n        switch (element.Class) {\n";
+    for (std::size_t k = 0; k < classes.size(); ++k)
+        s += "        case " + std::to_string(k) + ": ::Make" + std::to_string(k) + "(this, element.Row); break;\n";
+    s += "        }\n    }\n";
+    if (!schema.Links.empty()) {
+        s += "\n    for (const auto& link : ::Links) {\n        switch (link.Kind) {\n";
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            const TLinkKindKey& key = kinds[k];
+            std::string field = "(this->*::Fields" + std::to_string(key.From) + "[link.From])->" + key.Field->Member;
+            if (key.Field->CountProperty) field += "[link.Index]";
+            s += "        case " + std::to_string(k) + ":\n            FillLink<&" + classes[key.To]->CppName +
+                 "::" + key.Handler->Name + ">(" + field + ", this->*::Fields" + std::to_string(key.To) +
+                 "[link.To]);\n            break;\n";
+        }
+        s += "        }\n    }\n";
+    }
+    // The elements in exactly the reverse order of their creation.
+    t.Destructor =
+        "    for (std::size_t i = std::size(::Creation); i-- > 0;) {\n"
+        "        const auto& element = ::Creation[i];\n        switch (element.Class) {\n";
+    for (std::size_t k = 0; k < classes.size(); ++k)
+        t.Destructor += "        case " + std::to_string(k) + ": delete (this->*::Fields" + std::to_string(k) +
+                        "[element.Row]); break;\n";
+    t.Destructor += "        }\n    }\n";
+    return t;
+}
+
+}  // namespace
+
+TGeneratedUnit GenerateUnit(const TSchema& schema, const std::string& fileName, TUnitForm form) {
+    TGeneratedUnit unit;
+    unit.Name = fileName.empty() ? "ze" + schema.Program : fileName;
+    const std::string cls = "TClass" + schema.Program;
+    const std::string variable = "Class" + schema.Program;
+    const auto& elements = schema.Elements;
+
+    std::set<std::string> headers;
+    for (const TSchemaElement& e : elements) headers.insert(e.Class->Header);
+    std::string& h = unit.Header;
+    h = Banner(schema) + "#pragma once\n\n";
+    for (const std::string& header : headers) h += "#include \"" + header + "\"\n";
+    const bool tables =
+        form == TUnitForm::Tables || (form == TUnitForm::BySize && elements.size() > TableFormThreshold);
+    h += "\nclass " + cls + " {\npublic:\n    " + cls + "();\n    ~" + cls + "();\n\n";
+    if (tables) {
+        // A field's initialiser is a store in the constructor, and g++ takes
+        // time for each member declaration that grows with the members
+        // before it: tens of thousands of either take longer than the rest
+        // of the unit. So the table form declares the fields of elements of
+        // one class that follow each other together, a few to a
+        // declaration, and its constructor sets each before any is read.
+        h += "    // Each one set by the constructor, in this order.\n";
+        for (std::size_t i = 0; i < elements.size();) {
+            const TElementClass* c = elements[i].Class;
+            h += "    " + std::string(c->CppName) + " *" + elements[i].Name;
+            std::size_t end = i + 1;
+            while (end < elements.size() && end - i < FieldsPerDeclaration && elements[end].Class == c)
+                h += ", *" + elements[end++].Name;
+            h += ";\n";
+            i = end;
+        }
+    } else {
+        for (const TSchemaElement& e : elements)
+            h += "    " + std::string(e.Class->CppName) + "* " + e.Name + " = nullptr;\n";
+    }
+    h += "};\n\nextern " + cls + "* " + variable + ";\n";
+    std::string& s = unit.Source;
+    s = Banner(schema) + "#include \"" + unit.Name + ".h\"\n\n";
+    if (tables) s += "#include <cstddef>\n#include <cstdint>\n#include <iterator>\n\n";
+    s += "#include \"app/MainBlock.h\"\n";
+    if (!schema.Icons.empty()) s += "#include \"platform/Layer.h\"\n";
+    s += "#include \"platform/win32/User.h\"\n";
+    s += IconData(schema);
+    TTableForm table;
+    if (tables) table = TableConstructor(schema, cls);
+    s += table.Tables;
+    s += "\n" + cls + "* " + variable + " = nullptr;\n\n";
+    s += cls + "::" + cls + "() {\n    " + variable + " = this;\n";
+    s += tables ? table.Constructor : StatementConstructor(schema);
     s += "}\n\n" + cls + "::~" + cls + "() {\n";
-    for (auto e = elements.rbegin(); e != elements.rend(); ++e) s += "    delete " + e->Name + ";\n";
+    if (tables)
+        s += table.Destructor;
+    else
+        for (auto e = elements.rbegin(); e != elements.rend(); ++e) s += "    delete " + e->Name + ";\n";
     s += "}\n";
+
+    unit.MainHeader = "// The container of the program " + schema.Program +
+                      " by the names its build gives it, for the\n// main block; generated by zelmo-schema.\n"
+                      "#pragma once\n\n#include \"" +
+                      unit.Name + ".h\"\n\nusing TProgramContainer = " + cls +
+                      ";\ninline TProgramContainer*& ProgramContainer = " + variable + ";\n";
     return unit;
 }

@@ -39,6 +39,7 @@
 
 #include "platform/Layer.h"
 #include "platform/win32/CodePage.h"
+#include "schema/UnitMacroNames.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ bool IsReservedName(std::string_view s) {
         "using",       "virtual",   "void",       "volatile",  "wchar_t",  "while",        "xor",
         "xor_eq",      "final",     "override",   "import",    "module"};
     if (std::find(keywords.begin(), keywords.end(), s) != keywords.end()) return true;
+    // A macro of the generated unit's headers would replace the field's name.
+    if (std::binary_search(UnitMacroNames.begin(), UnitMacroNames.end(), s)) return true;
     // Reserved to the implementation.
     if (s.find("__") != std::string_view::npos) return true;
     return s.size() > 1 && s[0] == '_' && s[1] >= 'A' && s[1] <= 'Z';
@@ -760,6 +763,12 @@ private:
         const toml::value<std::string>* v = node.as_string();
         if (!v) {
             Error(PosOf(node.source()), std::string(name) + " must be a string");
+            return false;
+        }
+        // The program's text is a C string to the platform: a NUL would end
+        // it there in a compiled program but not in a run.
+        if (v->get().find('\0') != std::string::npos) {
+            Error(PosOf(node.source()), std::string(name) + " has a NUL character (\\u0000), which text cannot hold");
             return false;
         }
         std::string bytes = Utf8ToCodePage(v->get(), AnsiCodePage);

@@ -22,7 +22,7 @@ namespace {
 constexpr char Usage[] =
     "Usage: zelmo-schema check FILE\n"
     "       zelmo-schema run [--trace DEST] FILE [ARG...]\n"
-    "       zelmo-schema generate FILE [-o DIR] [--depfile FILE]\n"
+    "       zelmo-schema generate FILE [-o DIR] [--unit-name NAME] [--depfile FILE]\n"
     "       zelmo-schema draw FILE [-o OUT]\n"
     "       zelmo-schema --help | --version\n"
     "\n"
@@ -34,8 +34,10 @@ constexpr char Usage[] =
     "            --trace writes every trace as a JSON line to DEST, a file or -\n"
     "            for standard output (as the environment variable ZELMO_TRACE)\n"
     "  generate  writes the program's container unit, zeNAME.h and zeNAME.cpp,\n"
-    "            into DIR (the current directory by default); --depfile writes\n"
-    "            the files it was made from, for the build\n"
+    "            into DIR (the current directory by default); --unit-name names\n"
+    "            them NAME.h and NAME.cpp instead, with NAME_main.h, which gives\n"
+    "            the container the names TProgramContainer and ProgramContainer;\n"
+    "            --depfile writes the files it was made from, for the build\n"
     "  draw      draws the elements and links as SVG, PNG or DOT, by OUT's\n"
     "            extension (.svg, .png, .dot); SVG on standard output without -o\n"
     "Exit status: 0 on success, 2 for bad usage or a schema with errors.\n";
@@ -105,19 +107,26 @@ int ReadFileArguments(const std::vector<std::string>& args, const std::string& c
 }
 
 int Generate(const std::vector<std::string>& args) {
-    std::string file, dir = ".", depfile;
-    if (int bad = ReadFileArguments(args, "generate", {{"-o", &dir}, {"--depfile", &depfile}}, file)) return bad;
+    std::string file, dir = ".", depfile, unitName;
+    if (int bad = ReadFileArguments(args, "generate",
+                                    {{"-o", &dir}, {"--depfile", &depfile}, {"--unit-name", &unitName}}, file))
+        return bad;
+    if (unitName.find_first_of("/\\") != std::string::npos || unitName == "." || unitName == "..")
+        return BadUsage("--unit-name takes a file name, not a path: " + unitName);
     TSchemaResult result;
     if (!Load(file, result)) return 2;
-    TGeneratedUnit unit = GenerateUnit(result.Schema);
+    TGeneratedUnit unit = GenerateUnit(result.Schema, unitName);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::filesystem::path out = dir;
     std::filesystem::path header = out / (unit.Name + ".h"), source = out / (unit.Name + ".cpp");
+    std::filesystem::path mainHeader = out / (unit.Name + "_main.h");
     if (!WriteFile(header, unit.Header) || !WriteFile(source, unit.Source)) return 1;
+    if (!unitName.empty() && !WriteFile(mainHeader, unit.MainHeader)) return 1;
     if (!depfile.empty()) {
-        std::string rule = DepfilePath(source.string()) + " " + DepfilePath(header.string()) + ": " +
-                           DepfilePath(std::filesystem::absolute(file).string());
+        std::string rule = DepfilePath(source.string()) + " " + DepfilePath(header.string());
+        if (!unitName.empty()) rule += " " + DepfilePath(mainHeader.string());
+        rule += ": " + DepfilePath(std::filesystem::absolute(file).string());
         for (const TSchemaIcon& icon : result.Schema.Icons)
             for (const std::string& f : icon.Files) (rule += ' ') += DepfilePath(f);
         if (!WriteFile(depfile, rule + "\n")) return 1;

@@ -26,9 +26,9 @@ namespace {
 
 [[maybe_unused]] const TElementClass& HubClass =
     RegisterElementClass(TClassBuilder<TZEHub>("Hub", "TZEHub", "elements/draw/zeHub.h", TCreateKind::Plain)
-                             .Byte<&TZEHub::SetOutCount>("OutCount", 2, "SetOutCount")
-                             .Outputs<&TZEHub::OnEvent>("OnEvent", "OutCount")
-                             .Handler<&TZEHub::Fire>("Fire")
+                             .Byte("OutCount", ZE_MEMBER(TZEHub, SetOutCount), 2)
+                             .Outputs(ZE_MEMBER(TZEHub, OnEvent), "OutCount")
+                             .Handler(ZE_MEMBER(TZEHub, Fire))
                              .Done());
 
 }  // namespace

@@ -43,17 +43,17 @@ namespace {
 
 [[maybe_unused]] const TElementClass& TextClass = RegisterElementClass(
     TClassBuilder<TZEImg_Text>("Img_Text", "TZEImg_Text", "elements/draw/zeImg_Text.h", TCreateKind::Plain)
-        .Integer<&TZEImg_Text::X>("X", 0)
-        .Integer<&TZEImg_Text::Y>("Y", 0)
-        .Byte<&TZEImg_Text::SetDrawSource>("DrawSource", 0, "SetDrawSource")
-        .Font<&TZEImg_Text::SetFont>("Font", FontRec("MS Sans Serif", 8, 0, clBlack, 1), "SetFont")
-        .String<&TZEImg_Text::Text>("Text", "")
-        .Input<&TZEImg_Text::Bitmap>("Bitmap", "Bitmap")
-        .Input<&TZEImg_Text::XLink>("X", "XLink")
-        .Input<&TZEImg_Text::YLink>("Y", "YLink")
-        .Input<&TZEImg_Text::TextLink>("Text", "TextLink")
-        .Output<&TZEImg_Text::OnDraw>("OnDraw")
-        .Handler<&TZEImg_Text::Draw>("Draw")
+        .Integer(ZE_MEMBER(TZEImg_Text, X), 0)
+        .Integer(ZE_MEMBER(TZEImg_Text, Y), 0)
+        .Byte("DrawSource", ZE_MEMBER(TZEImg_Text, SetDrawSource), 0)
+        .Font("Font", ZE_MEMBER(TZEImg_Text, SetFont), FontRec("MS Sans Serif", 8, 0, clBlack, 1))
+        .String(ZE_MEMBER(TZEImg_Text, Text), "")
+        .Input(ZE_MEMBER(TZEImg_Text, Bitmap))
+        .Input("X", ZE_MEMBER(TZEImg_Text, XLink))
+        .Input("Y", ZE_MEMBER(TZEImg_Text, YLink))
+        .Input("Text", ZE_MEMBER(TZEImg_Text, TextLink))
+        .Output(ZE_MEMBER(TZEImg_Text, OnDraw))
+        .Handler(ZE_MEMBER(TZEImg_Text, Draw))
         .Done());
 
 }  // namespace

@@ -15,11 +15,11 @@ namespace {
 
 [[maybe_unused]] const TElementClass& PointClass = RegisterElementClass(
     TClassBuilder<TZEPointXY>("PointXY", "TZEPointXY", "elements/draw/zePointXY.h", TCreateKind::Plain)
-        .Integer<&TZEPointXY::X>("X", 0)
-        .Integer<&TZEPointXY::Y>("Y", 0)
-        .Input<&TZEPointXY::XLink>("X", "XLink")
-        .Input<&TZEPointXY::YLink>("Y", "YLink")
-        .Value<&TZEPointXY::Point>("Point")
+        .Integer(ZE_MEMBER(TZEPointXY, X), 0)
+        .Integer(ZE_MEMBER(TZEPointXY, Y), 0)
+        .Input("X", ZE_MEMBER(TZEPointXY, XLink))
+        .Input("Y", ZE_MEMBER(TZEPointXY, YLink))
+        .Value(ZE_MEMBER(TZEPointXY, Point))
         .Done());
 
 }  // namespace

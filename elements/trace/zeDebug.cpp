@@ -545,16 +545,16 @@ namespace {
 
 [[maybe_unused]] const TElementClass& DebugClass =
     RegisterElementClass(TClassBuilder<TZEDebug>("Debug", "TZEDebug", "elements/trace/zeDebug.h", TCreateKind::Plain)
-                             .Integer<&TZEDebug::Delay>("Delay", 100)
-                             .String<&TZEDebug::PointName1>("PointName1", "Point")
-                             .String<&TZEDebug::PointName2>("PointName2", "")
-                             .String<&TZEDebug::PointName3>("PointName3", "")
-                             .Integer<&TZEDebug::LogSize>("LogSize", 0)
-                             .String<&TZEDebug::LogFormat>("LogFormat", "%time Type = %type : %data")
-                             .Boolean<&TZEDebug::RegisterPoints>("RegisterPoints", true, "RegisterPoints")
-                             .Boolean<&TZEDebug::PauseOnTrace>("PauseOnTrace", false)
-                             .Output<&TZEDebug::OnTrace>("OnTrace")
-                             .Handler<&TZEDebug::Trace>("Trace")
+                             .Integer(ZE_MEMBER(TZEDebug, Delay), 100)
+                             .String(ZE_MEMBER(TZEDebug, PointName1), "Point")
+                             .String(ZE_MEMBER(TZEDebug, PointName2), "")
+                             .String(ZE_MEMBER(TZEDebug, PointName3), "")
+                             .Integer(ZE_MEMBER(TZEDebug, LogSize), 0)
+                             .String(ZE_MEMBER(TZEDebug, LogFormat), "%time Type = %type : %data")
+                             .Boolean("RegisterPoints", ZE_MEMBER(TZEDebug, RegisterPoints), true)
+                             .Boolean(ZE_MEMBER(TZEDebug, PauseOnTrace), false)
+                             .Output(ZE_MEMBER(TZEDebug, OnTrace))
+                             .Handler(ZE_MEMBER(TZEDebug, Trace))
                              .Done());
 
 }  // namespace

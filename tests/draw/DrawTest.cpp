@@ -416,8 +416,8 @@ public:
 
 [[maybe_unused]] const TElementClass& EchoClass =
     RegisterElementClass(TClassBuilder<TEcho>("Echo", "TEcho", "tests/draw/DrawTest.cpp", TCreateKind::Plain)
-                             .Input<&TEcho::ValueLink>("Value", "ValueLink")
-                             .Value<&TEcho::Value>("Value")
+                             .Input("Value", ZE_MEMBER(TEcho, ValueLink))
+                             .Value(ZE_MEMBER(TEcho, Value))
                              .Done());
 
 TEST(DrawPorts, KeepALinkFieldAndAHandlerOfOneNameApart) {

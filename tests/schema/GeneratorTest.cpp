@@ -93,6 +93,46 @@ TEST_F(GeneratedValues, TextIsACxxLiteralOfTheCodePageBytes) {
     EXPECT_TRUE(Has("MainForm->Caption = \"\\316\\352\\355\\356 \\\"1\\\" \\\\ x\\0122\";")) << source;
 }
 
+// No two question marks stand side by side in a literal, so no compiler
+// mode reads a trigraph in it; a question mark alone stays as it is.
+struct TLiteralCase {
+    const char* Name;
+    const char* Toml;     // the caption in the schema, a TOML literal string
+    const char* Written;  // the C++ literal the unit writes
+};
+
+const TLiteralCase LiteralCases[] = {
+    {"OneQuestionMark", "Why?", "\"Why?\""},
+    {"ApartQuestionMarks", "?a?", "\"?a?\""},
+    {"Trigraph", "Really?\?!", "\"Really?\\?!\""},
+    {"TrigraphOfABackslash", "?\?/\";Halt(42);//", "\"?\\?/\\\";Halt(42);//\""},
+    {"RunOfQuestionMarks", "?\??\?=", "\"?\\?\\?\\?=\""},
+    {"QuestionMarksBeforeAnEscape", "?\?\n", "\"?\\?\\012\""},
+};
+
+class GeneratedLiteral : public testing::TestWithParam<TLiteralCase> {};
+
+TEST_P(GeneratedLiteral, HoldsNoTrigraph) {
+    const TLiteralCase& c = GetParam();
+    std::string caption = c.Toml;
+    // The TOML text: a basic string, its own escapes for the line feed.
+    std::string escaped;
+    for (char ch : caption)
+        escaped += ch == '\n' ? std::string("\\n") : ch == '"' ? std::string("\\\"") : std::string(1, ch);
+    TSchemaResult result = ReadSchema(
+        "[program]\nname = \"L\"\n[[element]]\nname = \"MainForm\"\n"
+        "class = \"SimpleForm\"\nCaption = \"" +
+            escaped + "\"\n",
+        ".");
+    ASSERT_EQ(ErrorList(result), "");
+    std::string source = GenerateUnit(result.Schema).Source;
+    EXPECT_NE(source.find("\n    MainForm->Caption = " + std::string(c.Written) + ";\n"), std::string::npos) << source;
+    EXPECT_EQ(source.find("?\?"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeneratedLiteral, testing::ValuesIn(LiteralCases),
+                         [](const testing::TestParamInfo<TLiteralCase>& info) { return std::string(info.param.Name); });
+
 TEST_F(GeneratedValues, ColoursKeepTheirIntegerOrTheirName) {
     EXPECT_TRUE(Has("Rect->Color = 0x00A0B0C0;")) << source;
     EXPECT_TRUE(Has("Rect->BgColor = clAqua;")) << source;

@@ -1,0 +1,43 @@
+# Writes the large test schema: more elements than the generator writes one
+# statement each for. A chain of hubs, each passing the event on and to a
+# sink or a trace on its other outputs; a chain of points that pull from
+# each other; a paint box, a rectangle and a text. cmake -DOUTPUT=file.toml -DHUBS=n -P this file.
+set(text "# Written by the build (tests/schema/LargeSchema.cmake).\n\n[program]\nname = \"Large\"\n")
+string(APPEND text "\n[[element]]\nname = \"MainForm\"\nclass = \"SimpleForm\"\nCaption = \"Large\"\n")
+string(APPEND text "\n[[element]]\nname = \"Box\"\nclass = \"PaintBoxVCL\"\nLeft = 7\nWidth = 120\n"
+       "ClearColor = \"clAqua\"\nAnchorRight = true\n")
+string(APPEND text "\n[[element]]\nname = \"Rect\"\nclass = \"Img_Rectangle\"\nSize = 4\nColor = \"clRed\"\n"
+       "Transparent = 1\nDrawSource = 0\n")
+string(APPEND text "\n[[element]]\nname = \"Sink\"\nclass = \"Hub\"\nOutCount = 0\n")
+string(APPEND text "\n[[element]]\nname = \"Tr\"\nclass = \"Debug\"\nPointName1 = \"Large\"\nDelay = 7\n")
+set(links "")
+math(EXPR last "${HUBS} - 1")
+foreach(i RANGE ${last})
+  math(EXPR count "${i} % 3 + 1")
+  string(APPEND text "\n[[element]]\nname = \"H${i}\"\nclass = \"Hub\"\nOutCount = ${count}\n")
+  if(i LESS last)
+    math(EXPR next "${i} + 1")
+    string(APPEND links "\n[[link]]\nfrom = \"H${i}.OnEvent[0]\"\nto = \"H${next}.Fire\"\n")
+  endif()
+  if(count GREATER 1)
+    string(APPEND links "\n[[link]]\nfrom = \"H${i}.OnEvent[1]\"\nto = \"Sink.Fire\"\n")
+  endif()
+  if(count GREATER 2)
+    string(APPEND links "\n[[link]]\nfrom = \"H${i}.OnEvent[2]\"\nto = \"Tr.Trace\"\n")
+  endif()
+endforeach()
+foreach(i RANGE 19)
+  math(EXPR y "100 + ${i}")
+  string(APPEND text "\n[[element]]\nname = \"P${i}\"\nclass = \"PointXY\"\nX = ${i}\nY = ${y}\n")
+  if(i LESS 19)
+    math(EXPR next "${i} + 1")
+    string(APPEND links "\n[[link]]\nfrom = \"P${i}.Y\"\nto = \"P${next}.Point\"\n")
+  endif()
+endforeach()
+string(APPEND text "\n[[element]]\nname = \"Txt\"\nclass = \"Img_Text\"\nX = -5\nText = \"Large??!\"\n"
+       "Font = { Name = \"Arial\", Size = 9, Style = 2, Color = \"clNavy\", CharSet = 204 }\n")
+string(APPEND links "\n[[link]]\nfrom = \"Txt.X\"\nto = \"P0.Point\"\n")
+string(APPEND links "\n[[link]]\nfrom = \"Rect.Bitmap\"\nto = \"Box.Bitmap\"\n")
+file(WRITE ${OUTPUT}.new "${text}${links}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)
