@@ -29,6 +29,11 @@ TWinVCL::~TWinVCL() {
         for (int i = WindowElements->IndexOfObject(this); i >= 0; i = WindowElements->IndexOfObject(this))
             WindowElements->Delete(i);
     if (TControl* c = Control) {
+        // Hiding the control sends it focus, mouse and size messages: they no
+        // longer reach this element's outputs, whose targets a container
+        // freeing in reverse order has freed already.
+        if (c->WindowProc == MethodOf<&TWinVCL::WndProcHook>(this)) c->WindowProc = OldWindowProc;
+        UnbindControlEvents(c);
         Control = nullptr;
         Splitter = nullptr;
         c->SetVisible(false);
@@ -169,6 +174,25 @@ void TWinVCL::BindControlEvents() {
         windowed->OnKeyPress = MethodOf<&TWinVCL::KeyPressHandler>(this);
         windowed->OnEnter = MethodOf<&TWinVCL::EnterHandler>(this);
         windowed->OnExit = MethodOf<&TWinVCL::ExitHandler>(this);
+    }
+}
+
+void TWinVCL::UnbindControlEvents(TControl* c) {
+    c->OnCanResize = {};
+    c->OnResize = {};
+    c->OnMouseEnter = {};
+    c->OnMouseLeave = {};
+    c->OnMouseDown = {};
+    c->OnMouseMove = {};
+    c->OnMouseUp = {};
+    c->OnDblClick = {};
+    c->OnClick = {};
+    if (auto* windowed = dynamic_cast<TWinControl*>(c)) {
+        windowed->OnKeyDown = {};
+        windowed->OnKeyUp = {};
+        windowed->OnKeyPress = {};
+        windowed->OnEnter = {};
+        windowed->OnExit = {};
     }
 }
 

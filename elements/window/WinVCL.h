@@ -151,6 +151,7 @@ private:
     void ApplyBounds();
     void ApplyOptions();
     void BindControlEvents();
+    void UnbindControlEvents(TControl* c);
     void HookWindowProc();
 
     std::uint8_t extra_[16] = {};

@@ -279,6 +279,17 @@ TEST_F(WinVCLMessages, FocusEnterLeaveSizeAndPaintComeFromTheHook) {
     EXPECT_GE(has("Paint null"), 1);
 }
 
+// An element being freed fires nothing: the elements its outputs reach may
+// be gone already, as a container frees them in reverse order.
+TEST_F(WinVCLMessages, AnElementBeingFreedFiresNothingAsItsControlGoes) {
+    auto* e = MakeWatched(false);
+    platformtest::Focus(e->panel);
+    platformtest::Enter(e->panel, 3, 3);
+    Journal.clear();
+    elements.clear();
+    EXPECT_EQ(Journal, std::vector<std::string>{});
+}
+
 TEST_F(WinVCLMessages, KeepWindowProcLeavesOnlyTheControlsOwnEvents) {
     auto* e = MakeWatched(true);
     platformtest::Focus(e->panel);
