@@ -25,7 +25,20 @@ const TLinkFieldInfo* TElementClass::FindLinkField(std::string_view name) const 
 const THandlerInfo* TElementClass::FindHandler(std::string_view name) const { return FindByName(Handlers, name); }
 
 const TElementClass& RegisterElementClass(TElementClass description) {
+    // From the first class on, a drop in the dispatcher names its handler.
+    static const bool named = (SetLinkNamer(&NameLinkByClass), true);
+    (void)named;
     return Registry().emplace_back(std::move(description));
+}
+
+std::string NameLinkByClass(const TPointLink& link) {
+    for (const TElementClass& c : Registry())
+        for (const THandlerInfo& h : c.Handlers)
+            if (h.Proc == link.Handler) {
+                bool vowel = std::string_view("AEIOU").find(c.Name[0]) != std::string_view::npos;
+                return std::string("the ") + h.Name + (vowel ? " of an " : " of a ") + c.Name;
+            }
+    return {};
 }
 
 const std::deque<TElementClass>& ElementClasses() { return Registry(); }

@@ -33,6 +33,7 @@
 #include <unordered_map>
 
 #include "platform/win32/CodePage.h"
+#include "schema/Cycles.h"
 
 namespace {
 
@@ -177,15 +178,20 @@ public:
         ReadProgram(root);
         ReadResources(root);
         ReadElements(root);
-        if (!elementsBroken_) ReadLinks(root);
+        if (!elementsBroken_) {
+            ReadLinks(root);
+            FindCycles(result_.Schema, result_.Errors, result_.Warnings);
+        }
         return Finish();
     }
 
     void Error(TSourcePos pos, std::string message) { result_.Errors.push_back({pos, std::move(message)}); }
     TSchemaResult Finish() {
-        std::stable_sort(result_.Errors.begin(), result_.Errors.end(), [](const auto& a, const auto& b) {
+        auto inFileOrder = [](const auto& a, const auto& b) {
             return std::tie(a.Pos.Line, a.Pos.Column) < std::tie(b.Pos.Line, b.Pos.Column);
-        });
+        };
+        std::stable_sort(result_.Errors.begin(), result_.Errors.end(), inFileOrder);
+        std::stable_sort(result_.Warnings.begin(), result_.Warnings.end(), inFileOrder);
         return std::move(result_);
     }
 
@@ -714,4 +720,9 @@ TSchemaResult ReadSchemaFile(const std::string& path) {
 std::string FormatSchemaError(const std::string& file, const TSchemaError& error) {
     return file + ":" + std::to_string(error.Pos.Line) + ":" + std::to_string(error.Pos.Column) +
            ": error: " + error.Message;
+}
+
+std::string FormatSchemaWarning(const std::string& file, const TSchemaError& warning) {
+    return file + ":" + std::to_string(warning.Pos.Line) + ":" + std::to_string(warning.Pos.Column) +
+           ": warning: " + warning.Message;
 }

@@ -57,7 +57,8 @@ inline constexpr std::size_t MaxReportedErrors = 50;
 
 struct TSchemaResult {
     TSchema Schema;
-    std::vector<TSchemaError> Errors;  // in file order; the schema means nothing unless empty
+    std::vector<TSchemaError> Errors;    // in file order; the schema means nothing unless empty
+    std::vector<TSchemaError> Warnings;  // in file order; a schema with warnings only still means its container
 };
 
 // Reads and checks a schema's text. Icon files are looked up relative to
@@ -68,6 +69,8 @@ TSchemaResult ReadSchemaFile(const std::string& path);
 
 // "FILE:LINE:COLUMN: error: MESSAGE"
 std::string FormatSchemaError(const std::string& file, const TSchemaError& error);
+// "FILE:LINE:COLUMN: warning: MESSAGE"
+std::string FormatSchemaWarning(const std::string& file, const TSchemaError& warning);
 
 // The icon built into every program.
 inline constexpr char BuiltInIcon[] = "ZELM";

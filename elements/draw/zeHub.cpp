@@ -29,6 +29,7 @@ namespace {
                              .Byte<&TZEHub::SetOutCount>("OutCount", 2, "SetOutCount")
                              .Outputs<&TZEHub::OnEvent>("OnEvent", "OutCount")
                              .Handler<&TZEHub::Fire>("Fire")
+                             .Uses({{"OnEvent", TUse::Always}})
                              .Done());
 
 }  // namespace

@@ -46,6 +46,18 @@ namespace {
                              .Input<&TZEImg_Rectangle::SizeLink>("Size", "SizeLink")
                              .Output<&TZEImg_Rectangle::OnDraw>("OnDraw")
                              .Handler<&TZEImg_Rectangle::Draw>("Draw")
+                             // The bitmap unless DrawSource names no target, the rest only
+                             // when there is a target to draw on (BgColor when not
+                             // Transparent); OnDraw whatever happened.
+                             .Uses({{"Bitmap", TUse::Sometimes},
+                                    {"Point1", TUse::Sometimes},
+                                    {"Point2", TUse::Sometimes},
+                                    {"CornerWidth", TUse::Sometimes},
+                                    {"CornerHeight", TUse::Sometimes},
+                                    {"BgColor", TUse::Sometimes},
+                                    {"Color", TUse::Sometimes},
+                                    {"Size", TUse::Sometimes},
+                                    {"OnDraw", TUse::Always}})
                              .Done());
 
 }  // namespace

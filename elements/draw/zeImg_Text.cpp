@@ -54,6 +54,13 @@ namespace {
         .Input<&TZEImg_Text::TextLink>("Text", "TextLink")
         .Output<&TZEImg_Text::OnDraw>("OnDraw")
         .Handler<&TZEImg_Text::Draw>("Draw")
+        // The bitmap unless DrawSource names no target, the rest only when
+        // there is a target to draw on; OnDraw whatever happened.
+        .Uses({{"Bitmap", TUse::Sometimes},
+               {"X", TUse::Sometimes},
+               {"Y", TUse::Sometimes},
+               {"Text", TUse::Sometimes},
+               {"OnDraw", TUse::Always}})
         .Done());
 
 }  // namespace

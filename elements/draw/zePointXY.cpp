@@ -20,6 +20,7 @@ namespace {
         .Input<&TZEPointXY::XLink>("X", "XLink")
         .Input<&TZEPointXY::YLink>("Y", "YLink")
         .Value<&TZEPointXY::Point>("Point")
+        .Uses({{"Y", TUse::Always}, {"X", TUse::Always}})
         .Done());
 
 }  // namespace

@@ -517,6 +517,7 @@ namespace {
                              .Boolean<&TZEDebug::PauseOnTrace>("PauseOnTrace", false)
                              .Output<&TZEDebug::OnTrace>("OnTrace")
                              .Handler<&TZEDebug::Trace>("Trace")
+                             .Uses({{"OnTrace", TUse::Always}})
                              .Done());
 
 }  // namespace
