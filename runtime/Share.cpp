@@ -89,7 +89,7 @@ inline void PullFrom(const TPointLink& link, TData& data) {
 // dispatcher is the hook.
 inline void Pull(const TPointLink& link, TData& data) {
     TDispatchHook hook = PullHook;
-    if (hook == DispatchPull)
+    if (hook == DispatchPull) [[likely]]
         PullFrom(link, data);
     else
         hook(link, data);
@@ -97,7 +97,7 @@ inline void Pull(const TPointLink& link, TData& data) {
 
 inline void Send(const TPointLink& link, TData& data) {
     TDispatchHook hook = EventHook;
-    if (hook == DispatchEvent)
+    if (hook == DispatchEvent) [[likely]]
         Walk(&link, data);
     else
         hook(link, data);
@@ -260,8 +260,13 @@ kol::TBitmap* PullBitmap(TData& data, const TPointLink& link, kol::TBitmap* defa
 
 std::int32_t PullLinkInteger(const TPointLink& link) {
     TData v;
-    // DispatchPull checks the link itself; other hooks get every pull.
-    if (link.Handler || PullHook != DispatchPull) Pull(link, v);
+    // Other hooks get every pull, connected or not.
+    TDispatchHook hook = PullHook;
+    if (hook == DispatchPull) [[likely]] {
+        if (link.Handler) PullFrom(link, v);
+    } else {
+        hook(link, v);
+    }
     if (v.Kind == dkInteger) [[likely]]
         return v.IntValue;
     return DataToInteger(v);
