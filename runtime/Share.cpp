@@ -103,10 +103,6 @@ inline void Send(const TPointLink& link, TData& data) {
         hook(link, data);
 }
 
-}  // namespace
-
-namespace {
-
 std::uintptr_t stackRoom = MaxDispatchStack;
 
 // Static initialisation runs near the top of the main thread's stack.

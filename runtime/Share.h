@@ -161,8 +161,8 @@ void RunInitProcs();
 // line on standard error.
 //
 // Nesting is bounded by the stack it takes, whatever the elements on the
-// way: at most MaxDispatchStack below where the process started, or a
-// quarter of a smaller stack limit. A level of a hub takes some 160 bytes,
+// way: at most MaxDispatchStack below where the process's static
+// initialisation ran, or a quarter of a smaller stack limit. A level of a hub takes some 160 bytes,
 // 550 in the sanitizer build: about 13,000 levels, or 3,800; the deepest
 // handler still has three quarters of the usual 8 MiB to run in.
 inline constexpr std::size_t MaxDispatchStack = std::size_t{2} << 20;
@@ -177,7 +177,9 @@ TLinkNamer SetLinkNamer(TLinkNamer namer);
 
 namespace share_detail {
 
-// The lowest stack address from which the dispatcher still calls a handler.
+// The lowest stack address from which the dispatcher still calls a
+// handler, on the main thread, where every handler runs. Set during static
+// initialisation; 0 (no bound) before.
 extern std::uintptr_t StackFloor;
 
 // Where the stack is now: the stack pointer where it reads in one

@@ -8,6 +8,9 @@
 // test program only, so the other schema tests see the library as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "elements/ElementClass.h"
 #include "elements/draw/zeHub.h"
 #include "elements/window/zeSimpleForm.h"
+#include "platform/kol/Bitmap.h"
 #include "schema/Runner.h"
 #include "schema/Schema.h"
 #include "tests/schema/SchemaTestSupport.h"
@@ -267,6 +271,75 @@ TEST(HandlerUses, NameOnlyLinkFieldsOfTheClass) {
                      .Uses({{"OnPass", TUse::Always}}),
                  std::logic_error);
 }
+
+// What each handler of the library really fires and pulls, with every link
+// field of its element linked: nothing it does not name, everything it says
+// it always does.
+struct TUsesCase {
+    const char* Class;
+    const char* Handler;
+    std::vector<std::pair<const char*, std::int64_t>> Properties;  // set before it runs
+};
+
+class HandlerUsesOfTheLibrary : public testing::TestWithParam<TUsesCase> {};
+
+// Stands at the other end of one link field and notes that it was reached;
+// a provider gives a bitmap to draw on.
+struct TFieldProbe {
+    std::string Field;
+    std::vector<std::string>* Reached;
+    kol::TBitmap* Bitmap;
+    void Reach(TData& data, std::uint16_t) {
+        Reached->push_back(Field);
+        SetBitmap(data, Bitmap);
+    }
+};
+
+TEST_P(HandlerUsesOfTheLibrary, AreWhatItsCodeDoes) {
+    const TUsesCase& c = GetParam();
+    const TElementClass& cls = *FindElementClass(c.Class);
+    const THandlerInfo& handler = *cls.FindHandler(c.Handler);
+    TObject* element = cls.Create(nullptr);
+    for (const auto& [name, value] : c.Properties) cls.FindProperty(name)->Apply(element, {value, {}, {}});
+    std::unique_ptr<kol::TBitmap> bitmap(kol::NewBitmap(20, 20));
+    std::vector<std::string> reached;
+    std::deque<TFieldProbe> probes;
+    for (const TLinkFieldInfo& field : cls.LinkFields)
+        for (std::uint16_t i = 0; TPointLink* link = field.Field(element, i); ++i) {
+            probes.push_back({field.Name, &reached, bitmap.get()});
+            MakeLink<&TFieldProbe::Reach>(0, *link, &probes.back());
+        }
+    TPointLink in;
+    MakeLink(0, in, handler.Proc, handler.Target(element));
+    EnableDispatch();
+    if (handler.Kind == TLinkKind::Event) {
+        SendNull(in);
+    } else {
+        PullLinkInteger(in);
+    }
+    MuteDispatch();
+    for (const std::string& field : reached) {
+        SCOPED_TRACE(field);
+        EXPECT_TRUE(std::any_of(handler.Uses.begin(), handler.Uses.end(),
+                                [&](const TFieldUse& use) { return field == use.Field; }));
+    }
+    for (const TFieldUse& use : handler.Uses) {
+        SCOPED_TRACE(use.Field);
+        if (use.Use == TUse::Always) {
+            EXPECT_NE(std::find(reached.begin(), reached.end(), use.Field), reached.end());
+        }
+    }
+    delete element;
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, HandlerUsesOfTheLibrary,
+                         testing::Values(TUsesCase{"Hub", "Fire", {{"OutCount", 3}}}, TUsesCase{"PointXY", "Point", {}},
+                                         TUsesCase{"Img_Rectangle", "Draw", {}}, TUsesCase{"Img_Text", "Draw", {}},
+                                         // Counting nothing: no debug window is needed.
+                                         TUsesCase{"Debug", "Trace", {{"Delay", 0}}}),
+                         [](const testing::TestParamInfo<TUsesCase>& info) {
+                             return std::string(info.param.Class) + "_" + info.param.Handler;
+                         });
 
 // ---- Names of links while a schema runs ---------------------------------------
 
