@@ -50,7 +50,20 @@ const TElementClass& RegisterElementClass(TElementClass description) {
     RefuseRepeatedNames(description, description.Properties, "the property");
     RefuseRepeatedNames(description, description.LinkFields, "the output event or data input");
     RefuseRepeatedNames(description, description.Handlers, "the input handler or value output");
+    // From the first class on, a drop in the dispatcher names its handler.
+    static const bool named = (SetLinkNamer(&NameLinkByClass), true);
+    (void)named;
     return Registry().emplace_back(std::move(description));
+}
+
+std::string NameLinkByClass(const TPointLink& link) {
+    for (const TElementClass& c : Registry())
+        for (const THandlerInfo& h : c.Handlers)
+            if (h.Proc == link.Handler) {
+                bool vowel = std::string_view("AEIOU").find(c.Name[0]) != std::string_view::npos;
+                return std::string("the ") + h.Name + (vowel ? " of an " : " of a ") + c.Name;
+            }
+    return {};
 }
 
 const std::deque<TElementClass>& ElementClasses() { return Registry(); }

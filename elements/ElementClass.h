@@ -15,11 +15,14 @@
 //                            .Byte("OutCount", ZE_MEMBER(TZEHub, SetOutCount), 2)
 //                            .Outputs(ZE_MEMBER(TZEHub, OnEvent), "OutCount")
 //                            .Handler(ZE_MEMBER(TZEHub, Fire))
+//                            .Uses({{"OnEvent", TUse::Always}})
 //                            .Done());
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -68,11 +71,22 @@ struct TLinkFieldInfo {
     TPointLink* (*Field)(TObject* element, std::uint16_t index);
 };
 
+// How a handler uses one of its element's own link fields each time it
+// runs: it always fires or pulls it, or only sometimes (as its properties or
+// its data decide). The schema reader finds cycles of links by it.
+enum class TUse : std::uint8_t { Always, Sometimes };
+
+struct TFieldUse {
+    const char* Field;  // a link field's schema name; for an array, every entry
+    TUse Use;
+};
+
 struct THandlerInfo {
     const char* Name;  // in schemas, and the member
     TLinkKind Kind;    // Event: an input handler; Data: a value output
     THandlerProc Proc;
     void* (*Target)(TObject* element);  // the element as the handler's class
+    std::vector<TFieldUse> Uses;        // the link fields it fires or pulls; it never touches the others
 };
 
 enum class TCreateKind : std::uint8_t {
@@ -105,6 +119,9 @@ const TElementClass& RegisterElementClass(TElementClass description);
 // Every registered class, in registration order.
 const std::deque<TElementClass>& ElementClasses();
 const TElementClass* FindElementClass(std::string_view name);
+// The handler at the other end of a link by its class, as "the Fire of a
+// Hub", or empty; the runtime's name for a link until a program knows more.
+std::string NameLinkByClass(const TPointLink& link);
 
 // Colour names of the platform, for schemas and generated code.
 struct TColorName {
@@ -260,6 +277,19 @@ public:
     TClassBuilder& Value(TMember<M> handler) {
         return AddHandler<M>(handler.Name, TLinkKind::Data);
     }
+    // The link fields that the handler just named fires or pulls, each named
+    // as a link field already described:
+    // .Handler<&TZEHub::Fire>("Fire").Uses({{"OnEvent", TUse::Always}}).
+    TClassBuilder& Uses(std::initializer_list<TFieldUse> uses) {
+        if (c_.Handlers.empty()) throw std::logic_error(std::string(c_.Name) + ": Uses names no handler");
+        for (const TFieldUse& use : uses) {
+            if (!c_.FindLinkField(use.Field))
+                throw std::logic_error(std::string(c_.Name) + "." + c_.Handlers.back().Name + " uses " + use.Field +
+                                       ", which is no link field of the class");
+            c_.Handlers.back().Uses.push_back(use);
+        }
+        return *this;
+    }
 
     TElementClass Done() { return std::move(c_); }
 
@@ -317,7 +347,7 @@ private:
     }
     template <auto M>
     TClassBuilder& AddHandler(const char* name, TLinkKind kind) {
-        c_.Handlers.push_back({name, kind, HandlerOf<M>(), &TargetOf<M>});
+        c_.Handlers.push_back({name, kind, HandlerOf<M>(), &TargetOf<M>, {}});
         return *this;
     }
 

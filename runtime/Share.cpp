@@ -1,5 +1,9 @@
 #include "runtime/Share.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -27,9 +31,13 @@ TDispatchHook PullHook = NoDispatch;
 
 namespace {
 
+TLinkNamer linkNamer = nullptr;
+bool dropSaid = false;
+
 // A chain of pass-through handlers is walked here, one after the other,
 // never by nested calls. Inlined into the sends, which call it when the
-// dispatcher is the hook.
+// dispatcher is the hook. The walk is one level of nesting however many
+// handlers it reaches, and reaches at most MaxWalkHops of them.
 //
 // The usual hop is a handler that only called SetRedirect, so the kind it
 // leaves is the kind it was given plus the flag. The loop keeps the kind
@@ -39,8 +47,14 @@ namespace {
 // load of it; only the branch that checks the kind does. Any other kind
 // takes the general path.
 inline void Walk(const TPointLink* current, TData& data) {
+    if (!current->Handler) return;
+    if (share_detail::StackHere() < share_detail::StackFloor) [[unlikely]] {
+        share_detail::Dropped(*current, share_detail::TDrop::DeepEvent);
+        return;
+    }
     std::uint8_t plain = static_cast<std::uint8_t>(data.Kind & ~RedirectFlag);
-    while (current && current->Handler) {
+    std::uint32_t hopsLeft = MaxWalkHops;
+    do {
         current->Handler(current->Target, data, current->Index);
         std::uint8_t kind = data.Kind;
         if (kind == (plain | RedirectFlag)) [[likely]] {
@@ -52,33 +66,83 @@ inline void Walk(const TPointLink* current, TData& data) {
             return;
         }
         current = data.Redirect;
+        if (--hopsLeft == 0) [[unlikely]] {
+            if (current && current->Handler) share_detail::Dropped(*current, share_detail::TDrop::LongWalk);
+            return;
+        }
+    } while (current && current->Handler);
+}
+
+// A pull through a connected link, one level deeper. A pull too deep gets
+// the answer of a provider that declines, so that it falls back as on an
+// unconnected link.
+inline void PullFrom(const TPointLink& link, TData& data) {
+    if (share_detail::StackHere() < share_detail::StackFloor) [[unlikely]] {
+        share_detail::Dropped(link, share_detail::TDrop::DeepPull);
+        data.Kind = dkBreak;
+        return;
     }
+    link.Handler(link.Target, data, link.Index);
 }
 
 // What a pull hands the provider: the link's handler, directly when the
 // dispatcher is the hook.
 inline void Pull(const TPointLink& link, TData& data) {
     TDispatchHook hook = PullHook;
-    if (hook == DispatchPull)
-        link.Handler(link.Target, data, link.Index);
+    if (hook == DispatchPull) [[likely]]
+        PullFrom(link, data);
     else
         hook(link, data);
 }
 
 inline void Send(const TPointLink& link, TData& data) {
     TDispatchHook hook = EventHook;
-    if (hook == DispatchEvent)
+    if (hook == DispatchEvent) [[likely]]
         Walk(&link, data);
     else
         hook(link, data);
 }
 
+std::uintptr_t stackRoom = MaxDispatchStack;
+
+// Static initialisation runs near the top of the main thread's stack.
+std::uintptr_t FirstStackFloor() {
+    std::uintptr_t top = share_detail::StackHere();
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        stackRoom = std::min<std::uintptr_t>(stackRoom, limit.rlim_cur / 4);
+    return top > stackRoom ? top - stackRoom : 0;
+}
+
 }  // namespace
+
+std::uintptr_t share_detail::StackFloor = FirstStackFloor();
+
+TLinkNamer SetLinkNamer(TLinkNamer namer) {
+    TLinkNamer previous = linkNamer;
+    linkNamer = namer;
+    return previous;
+}
+
+void share_detail::Dropped(const TPointLink& link, TDrop why) {
+    if (dropSaid) return;
+    dropSaid = true;
+    std::string where = linkNamer ? linkNamer(link) : std::string();
+    const char* what = why == TDrop::DeepPull ? "a pull from" : "an event to";
+    if (where.empty()) what = why == TDrop::DeepPull ? "a pull" : "an event";
+    std::string bound = why == TDrop::LongWalk
+                            ? "one event passed on through more than " + std::to_string(MaxWalkHops) + " handlers"
+                            : "events and pulls nested in one another used up the " + std::to_string(stackRoom / 1024) +
+                                  " KiB of stack they may take";
+    std::fprintf(stderr,
+                 "zelmo: dropped %s%s%s: %s (a cycle of links, or a chain too long); later drops are not reported\n",
+                 what, where.empty() ? "" : " ", where.c_str(), bound.c_str());
+}
 
 void DispatchEvent(const TPointLink& link, TData& data) { Walk(&link, data); }
 
 void DispatchPull(const TPointLink& link, TData& data) {
-    if (link.Handler) link.Handler(link.Target, data, link.Index);
+    if (link.Handler) PullFrom(link, data);
 }
 
 void NoDispatch(const TPointLink&, TData&) {}
@@ -192,9 +256,15 @@ kol::TBitmap* PullBitmap(TData& data, const TPointLink& link, kol::TBitmap* defa
 
 std::int32_t PullLinkInteger(const TPointLink& link) {
     TData v;
-    // DispatchPull checks the link itself; other hooks get every pull.
-    if (link.Handler || PullHook != DispatchPull) Pull(link, v);
-    if (v.Kind == dkInteger) return v.IntValue;
+    // Other hooks get every pull, connected or not.
+    TDispatchHook hook = PullHook;
+    if (hook == DispatchPull) [[likely]] {
+        if (link.Handler) PullFrom(link, v);
+    } else {
+        hook(link, v);
+    }
+    if (v.Kind == dkInteger) [[likely]]
+        return v.IntValue;
     return DataToInteger(v);
 }
 

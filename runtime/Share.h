@@ -8,7 +8,9 @@
 // before start-up and after close.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -149,6 +151,57 @@ void AddInitProc(TInitProc proc);
 // Runs and empties InitProcs; a procedure added during the run runs too.
 void RunInitProcs();
 
+// ---- Bounds ---------------------------------------------------------------
+
+// Events and pulls running inside one another, and the handlers that one
+// send may reach through redirects: a cycle of links would otherwise
+// overflow the stack or walk for ever. Past a bound the event or pull is
+// dropped as on an unconnected link (the pull falls back to its default and
+// the delivered value), and the first drop of the process is said in one
+// line on standard error.
+//
+// Nesting is bounded by the stack it takes, whatever the elements on the
+// way: at most MaxDispatchStack below where the process's static
+// initialisation ran, or a quarter of a smaller stack limit. A level of a hub takes some 160 bytes,
+// 550 in the sanitizer build: about 13,000 levels, or 3,800; the deepest
+// handler still has three quarters of the usual 8 MiB to run in.
+inline constexpr std::size_t MaxDispatchStack = std::size_t{2} << 20;
+inline constexpr std::uint32_t MaxWalkHops = 65536;
+
+// Names the handler at the other end of a link ("H1.Fire") for that line;
+// the layers above know the elements and their handlers, the runtime does
+// not. An empty name, or no namer, leaves the place out.
+using TLinkNamer = std::string (*)(const TPointLink& link);
+// Returns the namer it replaces.
+TLinkNamer SetLinkNamer(TLinkNamer namer);
+
+namespace share_detail {
+
+// The lowest stack address from which the dispatcher still calls a
+// handler, on the main thread, where every handler runs. Set during static
+// initialisation; 0 (no bound) before.
+extern std::uintptr_t StackFloor;
+
+// Where the stack is now: the stack pointer where it reads in one
+// instruction (no frame pointer needed), else the frame's address.
+inline std::uintptr_t StackHere() {
+    std::uintptr_t here;
+#if defined(__x86_64__)
+    asm("mov %%rsp, %0" : "=r"(here));
+#elif defined(__aarch64__)
+    asm("mov %0, sp" : "=r"(here));
+#else
+    here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+#endif
+    return here;
+}
+
+enum class TDrop : std::uint8_t { DeepEvent, DeepPull, LongWalk };
+// Says the first drop of the process; out of the dispatcher's way.
+[[gnu::cold]] void Dropped(const TPointLink& link, TDrop why);
+
+}  // namespace share_detail
+
 // ---- Sending, pulling, building values -----------------------------------
 
 void SendEvent(const TPointLink& link, const TData& value);
@@ -178,10 +231,14 @@ std::int32_t PullIntegerFallBack(TData& data, std::int32_t defaultValue);
 // integer provider: one indirect call, to the provider.
 inline std::int32_t PullInteger(TData& data, const TPointLink& link, std::int32_t defaultValue) {
     if (link.Handler && PullHook == DispatchPull) {
-        TData v;
-        link.Handler(link.Target, v, link.Index);
-        if (v.Kind == dkInteger) return v.IntValue;
-        if (v.Kind != dkBreak) return DataToInteger(v);
+        if (share_detail::StackHere() >= share_detail::StackFloor) [[likely]] {
+            TData v;
+            link.Handler(link.Target, v, link.Index);
+            if (v.Kind == dkInteger) return v.IntValue;
+            if (v.Kind != dkBreak) return DataToInteger(v);
+        } else {
+            share_detail::Dropped(link, share_detail::TDrop::DeepPull);
+        }
         return share_detail::PullIntegerFallBack(data, defaultValue);
     }
     return share_detail::PullIntegerThroughHook(data, link, defaultValue);

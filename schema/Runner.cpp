@@ -13,8 +13,20 @@ void AddSchemaIcons(const TSchema& schema) {
             AddIconResource(icon.Name.c_str(), reinterpret_cast<const unsigned char*>(image->data()), image->size());
 }
 
-TSchemaContainer::TSchemaContainer(const TSchema& schema) {
+namespace {
+
+// A dropped event or pull is said with the schema's names while a schema
+// runs, by class otherwise.
+std::string NameSchemaLink(const TPointLink& link) {
+    std::string name = SchemaProgram ? SchemaProgram->NameLink(link) : std::string();
+    return name.empty() ? NameLinkByClass(link) : name;
+}
+
+}  // namespace
+
+TSchemaContainer::TSchemaContainer(const TSchema& schema) : schema_(schema) {
     SchemaProgram = this;
+    SetLinkNamer(&NameSchemaLink);
     Elements.reserve(schema.Elements.size());
     for (const TSchemaElement& e : schema.Elements) {
         const TElementClass& c = *e.Class;
@@ -40,4 +52,12 @@ TSchemaContainer::TSchemaContainer(const TSchema& schema) {
 TSchemaContainer::~TSchemaContainer() {
     for (auto e = Elements.rbegin(); e != Elements.rend(); ++e) delete *e;
     if (SchemaProgram == this) SchemaProgram = nullptr;
+}
+
+std::string TSchemaContainer::NameLink(const TPointLink& link) const {
+    for (std::size_t i = 0; i < Elements.size(); ++i)
+        for (const THandlerInfo& h : schema_.Elements[i].Class->Handlers)
+            if (h.Proc == link.Handler && h.Target(Elements[i]) == link.Target)
+                return schema_.Elements[i].Name + "." + h.Name;
+    return {};
 }

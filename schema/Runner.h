@@ -4,6 +4,7 @@
 // links filled once every element exists; destruction in reverse order.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "elements/window/zeSimpleForm.h"
@@ -20,6 +21,13 @@ public:
 
     TZESimpleForm* MainForm = nullptr;
     std::vector<TObject*> Elements;  // in creation order
+
+    // The handler at the other end of a link as the schema names it
+    // ("H1.Fire"), or empty when it is none of this container's.
+    std::string NameLink(const TPointLink& link) const;
+
+private:
+    const TSchema& schema_;
 };
 
 // The program-wide variable of a schema run.

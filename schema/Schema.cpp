@@ -40,6 +40,7 @@
 #include "platform/Layer.h"
 #include "platform/win32/CodePage.h"
 #include "schema/UnitMacroNames.h"
+#include "schema/Cycles.h"
 
 namespace {
 
@@ -355,15 +356,20 @@ public:
         ReadProgram(root);
         ReadResources(root);
         ReadElements(root);
-        if (!elementsBroken_) ReadLinks(root);
+        if (!elementsBroken_) {
+            ReadLinks(root);
+            FindCycles(result_.Schema, result_.Errors, result_.Warnings);
+        }
         return Finish();
     }
 
     void Error(TSourcePos pos, std::string message) { result_.Errors.push_back({pos, std::move(message)}); }
     TSchemaResult Finish() {
-        std::stable_sort(result_.Errors.begin(), result_.Errors.end(), [](const auto& a, const auto& b) {
+        auto inFileOrder = [](const auto& a, const auto& b) {
             return std::tie(a.Pos.Line, a.Pos.Column) < std::tie(b.Pos.Line, b.Pos.Column);
-        });
+        };
+        std::stable_sort(result_.Errors.begin(), result_.Errors.end(), inFileOrder);
+        std::stable_sort(result_.Warnings.begin(), result_.Warnings.end(), inFileOrder);
         return std::move(result_);
     }
 
@@ -1050,9 +1056,21 @@ TSchemaResult ReadSchemaFile(const std::string& path) {
     return ReadSchema(text, dir.empty() ? std::string(".") : dir.string());
 }
 
+namespace {
+
+std::string FormatSchemaMessage(const std::string& file, const TSchemaError& message, const char* kind) {
+    return PrintableText(file) + ":" + std::to_string(message.Pos.Line) + ":" + std::to_string(message.Pos.Column) +
+           ": " + kind + ": " + PrintableText(message.Message);
+}
+
+}  // namespace
+
 std::string FormatSchemaError(const std::string& file, const TSchemaError& error) {
-    return PrintableText(file) + ":" + std::to_string(error.Pos.Line) + ":" + std::to_string(error.Pos.Column) +
-           ": error: " + PrintableText(error.Message);
+    return FormatSchemaMessage(file, error, "error");
+}
+
+std::string FormatSchemaWarning(const std::string& file, const TSchemaError& warning) {
+    return FormatSchemaMessage(file, warning, "warning");
 }
 
 std::string PrintableText(std::string_view text) {

@@ -60,7 +60,8 @@ inline constexpr std::size_t MaxIconBytes = 16u << 20;
 
 struct TSchemaResult {
     TSchema Schema;
-    std::vector<TSchemaError> Errors;  // in file order; the schema means nothing unless empty
+    std::vector<TSchemaError> Errors;    // in file order; the schema means nothing unless empty
+    std::vector<TSchemaError> Warnings;  // in file order; a schema with warnings only still means its container
 };
 
 // Reads and checks a schema's text. Icon files are looked up relative to
@@ -72,6 +73,8 @@ TSchemaResult ReadSchemaFile(const std::string& path);
 // "FILE:LINE:COLUMN: error: MESSAGE", the file's name and the message as
 // PrintableText.
 std::string FormatSchemaError(const std::string& file, const TSchemaError& error);
+// "FILE:LINE:COLUMN: warning: MESSAGE"
+std::string FormatSchemaWarning(const std::string& file, const TSchemaError& warning);
 
 // The text with its control characters (C0, DEL, C1) written as escapes,
 // \n, \t, \x1b, \u{85}, and bytes that are not UTF-8 as \xff: it cannot

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/MainBlock.h"
@@ -28,7 +29,9 @@ constexpr char Usage[] =
     "\n"
     "A schema file (TOML) names a program's elements, their properties and their\n"
     "links.\n"
-    "  check     reports every error as FILE:LINE:COLUMN: error: ...\n"
+    "  check     reports every error as FILE:LINE:COLUMN: error: ..., and every\n"
+    "            warning as FILE:LINE:COLUMN: warning: ... (a schema with warnings\n"
+    "            only is good: every command takes it)\n"
     "  run       builds the program from the file and runs it; ARG... are the\n"
     "            program's own arguments (\"/ih\" shows the information box);\n"
     "            --trace writes every trace as a JSON line to DEST, a file or -\n"
@@ -47,15 +50,27 @@ int BadUsage(const std::string& message) {
     return 2;
 }
 
-// Reads the file; prints its errors (the first 50) and returns false when
-// there are any.
+// Reads the file; prints its warnings and errors (the first 50 of each) in
+// file order, and returns false when there are errors.
 bool Load(const std::string& file, TSchemaResult& result) {
     result = ReadSchemaFile(file);
     const auto& errors = result.Errors;
-    for (std::size_t i = 0; i < errors.size() && i < MaxReportedErrors; ++i)
-        std::cerr << FormatSchemaError(file, errors[i]) << "\n";
-    if (errors.size() > MaxReportedErrors)
-        std::cerr << PrintableText(file) << ": " << errors.size() - MaxReportedErrors << " more errors not shown\n";
+    const auto& warnings = result.Warnings;
+    std::size_t errorsShown = std::min(errors.size(), MaxReportedErrors);
+    std::size_t warningsShown = std::min(warnings.size(), MaxReportedErrors);
+    for (std::size_t e = 0, w = 0; e < errorsShown || w < warningsShown;) {
+        bool warningFirst =
+            w < warningsShown && (e == errorsShown || std::tie(warnings[w].Pos.Line, warnings[w].Pos.Column) <
+                                                          std::tie(errors[e].Pos.Line, errors[e].Pos.Column));
+        if (warningFirst)
+            std::cerr << FormatSchemaWarning(file, warnings[w++]) << "\n";
+        else
+            std::cerr << FormatSchemaError(file, errors[e++]) << "\n";
+    }
+    if (warnings.size() > warningsShown)
+        std::cerr << PrintableText(file) << ": " << warnings.size() - warningsShown << " more warnings not shown\n";
+    if (errors.size() > errorsShown)
+        std::cerr << PrintableText(file) << ": " << errors.size() - errorsShown << " more errors not shown\n";
     return errors.empty();
 }
 

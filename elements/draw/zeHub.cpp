@@ -29,6 +29,7 @@ namespace {
                              .Byte("OutCount", ZE_MEMBER(TZEHub, SetOutCount), 2)
                              .Outputs(ZE_MEMBER(TZEHub, OnEvent), "OutCount")
                              .Handler(ZE_MEMBER(TZEHub, Fire))
+                             .Uses({{"OnEvent", TUse::Always}})
                              .Done());
 
 }  // namespace

@@ -46,6 +46,18 @@ namespace {
                              .Input("Size", ZE_MEMBER(TZEImg_Rectangle, SizeLink))
                              .Output(ZE_MEMBER(TZEImg_Rectangle, OnDraw))
                              .Handler(ZE_MEMBER(TZEImg_Rectangle, Draw))
+                             // The bitmap unless DrawSource names no target, the rest only
+                             // when there is a target to draw on (BgColor when not
+                             // Transparent); OnDraw whatever happened.
+                             .Uses({{"Bitmap", TUse::Sometimes},
+                                    {"Point1", TUse::Sometimes},
+                                    {"Point2", TUse::Sometimes},
+                                    {"CornerWidth", TUse::Sometimes},
+                                    {"CornerHeight", TUse::Sometimes},
+                                    {"BgColor", TUse::Sometimes},
+                                    {"Color", TUse::Sometimes},
+                                    {"Size", TUse::Sometimes},
+                                    {"OnDraw", TUse::Always}})
                              .Done());
 
 }  // namespace

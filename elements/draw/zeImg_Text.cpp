@@ -54,6 +54,13 @@ namespace {
         .Input("Text", ZE_MEMBER(TZEImg_Text, TextLink))
         .Output(ZE_MEMBER(TZEImg_Text, OnDraw))
         .Handler(ZE_MEMBER(TZEImg_Text, Draw))
+        // The bitmap unless DrawSource names no target, the rest only when
+        // there is a target to draw on; OnDraw whatever happened.
+        .Uses({{"Bitmap", TUse::Sometimes},
+               {"X", TUse::Sometimes},
+               {"Y", TUse::Sometimes},
+               {"Text", TUse::Sometimes},
+               {"OnDraw", TUse::Always}})
         .Done());
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
         .Input("X", ZE_MEMBER(TZEPointXY, XLink))
         .Input("Y", ZE_MEMBER(TZEPointXY, YLink))
         .Value(ZE_MEMBER(TZEPointXY, Point))
+        .Uses({{"Y", TUse::Always}, {"X", TUse::Always}})
         .Done());
 
 }  // namespace

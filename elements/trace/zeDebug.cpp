@@ -555,6 +555,7 @@ namespace {
                              .Boolean(ZE_MEMBER(TZEDebug, PauseOnTrace), false)
                              .Output(ZE_MEMBER(TZEDebug, OnTrace))
                              .Handler(ZE_MEMBER(TZEDebug, Trace))
+                             .Uses({{"OnTrace", TUse::Always}})
                              .Done());
 
 }  // namespace

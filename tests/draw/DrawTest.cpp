@@ -345,7 +345,12 @@ protected:
             "from = \"Loop.X\"\n"
             "to = \"Loop.Point\"\n",
             ".");
-        ASSERT_EQ(ErrorList(result), "");
+        // A point pulling itself never ends, which the reader says; the
+        // picture of the schema still shows that link.
+        ASSERT_EQ(
+            ErrorList(result),
+            "schema:35:1: error: this link closes a cycle that never ends, as every handler on it always fires or "
+            "pulls the next: Loop.X -> Loop.Point\n");
         TPicture picture = DrawSchema(result.Schema, TPictureFormat::Svg);
         ASSERT_EQ(picture.Error, "");
         drawn = ReadSvg(picture.Data);
