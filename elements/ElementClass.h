@@ -279,7 +279,7 @@ public:
     }
     // The link fields that the handler just named fires or pulls, each named
     // as a link field already described:
-    // .Handler<&TZEHub::Fire>("Fire").Uses({{"OnEvent", TUse::Always}}).
+    // .Handler(ZE_MEMBER(TZEHub, Fire)).Uses({{"OnEvent", TUse::Always}}).
     TClassBuilder& Uses(std::initializer_list<TFieldUse> uses) {
         if (c_.Handlers.empty()) throw std::logic_error(std::string(c_.Name) + ": Uses names no handler");
         for (const TFieldUse& use : uses) {

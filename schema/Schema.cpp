@@ -39,8 +39,8 @@
 
 #include "platform/Layer.h"
 #include "platform/win32/CodePage.h"
-#include "schema/UnitMacroNames.h"
 #include "schema/Cycles.h"
+#include "schema/UnitMacroNames.h"
 
 namespace {
 

@@ -44,10 +44,10 @@ public:
 
 [[maybe_unused]] const TElementClass& GateClass =
     RegisterElementClass(TClassBuilder<TGate>("Gate", "TGate", "tests/schema/CyclesTest.cpp", TCreateKind::Plain)
-                             .Boolean<&TGate::Open>("Open", true)
-                             .Output<&TGate::OnPass>("OnPass")
-                             .Output<&TGate::OnCount>("OnCount")
-                             .Handler<&TGate::Pass>("Pass")
+                             .Boolean(ZE_MEMBER(TGate, Open), true)
+                             .Output(ZE_MEMBER(TGate, OnPass))
+                             .Output(ZE_MEMBER(TGate, OnCount))
+                             .Handler(ZE_MEMBER(TGate, Pass))
                              .Uses({{"OnPass", TUse::Sometimes}, {"OnCount", TUse::Always}})
                              .Done());
 
@@ -259,15 +259,15 @@ TEST(ReaderCycles, TheProgramsOfThisRepositoryHaveNone) {
 TEST(HandlerUses, NameOnlyLinkFieldsOfTheClass) {
     auto describe = [](const char* field) {
         return TClassBuilder<TGate>("Gate2", "TGate", "tests/schema/CyclesTest.cpp", TCreateKind::Plain)
-            .Output<&TGate::OnPass>("OnPass")
-            .Handler<&TGate::Pass>("Pass")
+            .Output(ZE_MEMBER(TGate, OnPass))
+            .Handler(ZE_MEMBER(TGate, Pass))
             .Uses({{field, TUse::Always}})
             .Done();
     };
     EXPECT_EQ(describe("OnPass").Handlers[0].Uses.size(), 1u);
     EXPECT_THROW(describe("OnPas"), std::logic_error);
     EXPECT_THROW(TClassBuilder<TGate>("Gate3", "TGate", "h", TCreateKind::Plain)
-                     .Output<&TGate::OnPass>("OnPass")
+                     .Output(ZE_MEMBER(TGate, OnPass))
                      .Uses({{"OnPass", TUse::Always}}),
                  std::logic_error);
 }
