@@ -562,7 +562,9 @@ TEST_P(DrawOrder, PutsEachPullerBeforeItsProviderUnlessAPathLeadsTheOtherWay) {
     TSchemaResult result = ReadSchema(
         std::string("[program]\nname = \"Order\"\n") + Elements({{"MainForm", "SimpleForm"}}) + c.Elements + c.Links,
         ".");
-    ASSERT_EQ(ErrorList(result), "");
+    // A cycle of pulls is an error of check; the picture still orders its boxes.
+    for (const TSchemaError& error : result.Errors)
+        ASSERT_NE(error.Message.find("closes a cycle"), std::string::npos) << FormatSchemaError("schema", error);
     TSchema& schema = result.Schema;
     if (c.Loop.first) {
         auto find = [&schema](const char* name) {
