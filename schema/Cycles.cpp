@@ -138,7 +138,11 @@ public:
     std::string LinkText(std::uint32_t link) const {
         const TSchemaLink& l = schema_.Links[link];
         std::string text = schema_.Elements[l.From].Name + "." + l.Field->Name;
-        if (l.Field->CountProperty) text += "[" + std::to_string(l.Index) + "]";
+        if (l.Field->CountProperty) {
+            text += '[';
+            text += std::to_string(l.Index);
+            text += ']';
+        }
         return text + " -> " + schema_.Elements[l.To].Name + "." + l.Handler->Name;
     }
 
