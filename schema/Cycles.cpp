@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "schema/StrongComponents.h"
+
 namespace {
 
 // One handler of one element is a node; a link gives an edge from every
@@ -17,8 +19,6 @@ struct TEdge {
     std::uint32_t Link;  // in TSchema::Links, which is in file order
     bool Always;
 };
-
-constexpr std::uint32_t None = UINT32_MAX;
 
 class TGraph {
 public:
@@ -55,52 +55,13 @@ public:
     const std::vector<TEdge>& Edges() const { return edges_; }
 
     // The strongly connected component of every node, over the edges that
-    // pass the filter (Tarjan's, with a stack of its own instead of
-    // recursion).
+    // pass the filter.
     template <class Keep>
     std::vector<std::uint32_t> Components(Keep keep) const {
-        const std::uint32_t n = Nodes();
-        std::vector<std::uint32_t> index(n, None), low(n, 0), component(n, None);
-        std::vector<std::uint32_t> stack;
-        struct TFrame {
-            std::uint32_t Node, Next;
-        };
-        std::vector<TFrame> frames;
-        std::uint32_t counter = 0, components = 0;
-        auto enter = [&](std::uint32_t v) {
-            index[v] = low[v] = counter++;
-            stack.push_back(v);
-            frames.push_back({v, first_[v]});
-        };
-        for (std::uint32_t root = 0; root < n; ++root) {
-            if (index[root] != None) continue;
-            enter(root);
-            while (!frames.empty()) {
-                TFrame& frame = frames.back();
-                std::uint32_t v = frame.Node;
-                if (frame.Next < first_[v + 1]) {
-                    const TEdge& e = edges_[frame.Next++];
-                    if (!keep(e)) continue;
-                    if (index[e.To] == None)
-                        enter(e.To);
-                    else if (component[e.To] == None)
-                        low[v] = std::min(low[v], index[e.To]);
-                    continue;
-                }
-                if (low[v] == index[v]) {
-                    std::uint32_t w;
-                    do {
-                        w = stack.back();
-                        stack.pop_back();
-                        component[w] = components;
-                    } while (w != v);
-                    ++components;
-                }
-                frames.pop_back();
-                if (!frames.empty()) low[frames.back().Node] = std::min(low[frames.back().Node], low[v]);
-            }
-        }
-        return component;
+        std::vector<std::vector<std::uint32_t>> next(Nodes());
+        for (const TEdge& e : edges_)
+            if (keep(e)) next[e.From].push_back(e.To);
+        return StrongComponents(next).Of;
     }
 
     // The edges of a shortest path from one node to another inside their

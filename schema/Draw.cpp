@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win32/CodePage.h"
+#include "schema/StrongComponents.h"
 
 // Last: Graphviz defines TRUE and FALSE as macros.
 #include <graphviz/cgraph.h>
@@ -333,49 +334,15 @@ public:
     std::size_t Place(std::size_t part) const { return place_[part]; }
 
 private:
-    // Strongly connected parts of the event links (Tarjan's, without
-    // recursion), each a single place in the order.
+    // Strongly connected parts of the event links, each a single place in
+    // the order.
     void FindParts(std::size_t boxes, const std::vector<TEdge>& events) {
-        std::vector<std::vector<std::size_t>> next(boxes);
-        for (auto [from, to] : events) next[from].push_back(to);
-        constexpr std::size_t None = static_cast<std::size_t>(-1);
-        std::vector<std::size_t> index(boxes, None), low(boxes), open;
-        std::vector<bool> onStack(boxes);
-        std::vector<std::pair<std::size_t, std::size_t>> stack;
-        std::size_t counter = 0;
-        for (std::size_t root = 0; root < boxes; ++root) {
-            if (index[root] != None) continue;
-            stack.push_back({root, 0});
-            while (!stack.empty()) {
-                auto& [at, edge] = stack.back();
-                if (edge == 0 && index[at] == None) {
-                    index[at] = low[at] = counter++;
-                    open.push_back(at);
-                    onStack[at] = true;
-                }
-                if (edge < next[at].size()) {
-                    std::size_t to = next[at][edge++];
-                    if (index[to] == None)
-                        stack.push_back({to, 0});
-                    else if (onStack[to])
-                        low[at] = std::min(low[at], index[to]);
-                    continue;
-                }
-                std::size_t done = at;
-                stack.pop_back();
-                if (!stack.empty()) low[stack.back().first] = std::min(low[stack.back().first], low[done]);
-                if (low[done] != index[done]) continue;
-                std::size_t part = out_.size();
-                out_.emplace_back();
-                in_.emplace_back();
-                for (std::size_t member = None; member != done;) {
-                    member = open.back();
-                    open.pop_back();
-                    onStack[member] = false;
-                    part_[member] = part;
-                }
-            }
-        }
+        std::vector<std::vector<std::uint32_t>> next(boxes);
+        for (auto [from, to] : events) next[from].push_back(static_cast<std::uint32_t>(to));
+        TComponents parts = StrongComponents(next);
+        part_.assign(parts.Of.begin(), parts.Of.end());
+        out_.resize(parts.Count);
+        in_.resize(parts.Count);
     }
 
     // The parts reached from `start` along `edges` whose places lie
