@@ -37,6 +37,13 @@ std::string StringLiteral(std::string_view bytes) {
     return out + "\"";
 }
 
+// A font's name, size, style, colour and character set, as FontRec takes
+// them.
+std::string FontFields(const TFontRec& f) {
+    return StringLiteral(f.Name.view()) + ", " + std::to_string(f.Size) + ", " + std::to_string(f.Style) + ", " +
+           ColorText(f.Color) + ", " + std::to_string(f.CharSet);
+}
+
 std::string ValueLiteral(TPropType type, const TPropValue& value) {
     switch (type) {
     case TPropType::Integer:
@@ -44,11 +51,7 @@ std::string ValueLiteral(TPropType type, const TPropValue& value) {
     case TPropType::Boolean: return value.Int ? "true" : "false";
     case TPropType::String: return StringLiteral(value.Str.view());
     case TPropType::Color: return ColorText(value.Int);
-    case TPropType::Font: {
-        const TFontRec& f = value.Font;
-        return "FontRec(" + StringLiteral(f.Name.view()) + ", " + std::to_string(f.Size) + ", " +
-               std::to_string(f.Style) + ", " + ColorText(f.Color) + ", " + std::to_string(f.CharSet) + ")";
-    }
+    case TPropType::Font: return "FontRec(" + FontFields(value.Font) + ")";
     case TPropType::Icon:
         return value.Str.IsEmpty() ? "0" : "LoadIcon(HInstance, " + StringLiteral(value.Str.view()) + ")";
     }
@@ -109,11 +112,7 @@ const char* TableType(TPropType type) {
 
 std::string TableLiteral(TPropType type, const TPropValue& value) {
     switch (type) {
-    case TPropType::Font: {
-        const TFontRec& f = value.Font;
-        return "{" + StringLiteral(f.Name.view()) + ", " + std::to_string(f.Size) + ", " + std::to_string(f.Style) +
-               ", " + ColorText(f.Color) + ", " + std::to_string(f.CharSet) + "}";
-    }
+    case TPropType::Font: return "{" + FontFields(value.Font) + "}";
     case TPropType::Icon: return value.Str.IsEmpty() ? "nullptr" : StringLiteral(value.Str.view());
     default: return ValueLiteral(type, value);
     }

@@ -29,7 +29,6 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -303,20 +302,32 @@ bool PngSize(std::string_view bytes, int& width, int& height) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes, bool& tooLarge) {
+// Reads to the end, or to one byte past the limit: a file may grow while it
+// is read, whatever its size said before.
+bool ReadWholeFd(int fd, std::size_t limit, std::string& bytes, bool& tooLarge) {
     tooLarge = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
     bytes.clear();
     char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    while (true) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes.append(buffer, static_cast<std::size_t>(n));
         if (bytes.size() > limit) {
             tooLarge = true;
             return false;
         }
     }
-    return !in.bad();
+}
+
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes, bool& tooLarge) {
+    tooLarge = false;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool read = ReadWholeFd(fd, limit, bytes, tooLarge);
+    close(fd);
+    return read;
 }
 
 class TReader {
@@ -502,23 +513,12 @@ private:
         if (auto seen = iconFiles_.find(id); seen != iconFiles_.end()) return seen->second;
         file.State = TIconState::TooLarge;
         if (static_cast<std::uintmax_t>(st.st_size) <= MaxIconFileSize) {
-            // Read to one byte past the limit: the file may grow meanwhile.
             std::string bytes;
-            bool failed = false;
-            char buffer[65536];
-            while (bytes.size() <= MaxIconFileSize) {
-                ssize_t n = read(fd, buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) {
-                    failed = n < 0;
-                    break;
-                }
-                bytes.append(buffer, static_cast<std::size_t>(n));
-            }
-            if (failed)
-                file.State = TIconState::Unreadable;
-            else if (bytes.size() <= MaxIconFileSize)
+            bool tooLarge = false;
+            if (ReadWholeFd(fd, MaxIconFileSize, bytes, tooLarge))
                 file.State = CheckPng(bytes, file);
+            else if (!tooLarge)
+                file.State = TIconState::Unreadable;
             if (file.State == TIconState::Good) file.Bytes = std::make_shared<const std::string>(std::move(bytes));
         }
         return iconFiles_[id] = file;
