@@ -89,8 +89,7 @@ long TLineOutput::WriteOnce(std::string_view bytes) const {
     }
 }
 
-bool TLineOutput::TakeBack(long written) const {
-    off_t end = lseek(fd_, 0, SEEK_CUR);
+bool TLineOutput::TakeBack(long end, long written) const {
     struct stat info {};
     // Only while the piece is the file's end: a line appended after it by
     // another writer stays whole, and the piece with it.
@@ -119,7 +118,7 @@ int TLineOutput::Write(std::string_view line) {
     // A regular file takes less only when it can take no more: the disk is
     // full, or the file is at the size limit.
     off_t end = lseek(fd_, 0, SEEK_CUR);
-    TakeBack(written);
+    TakeBack(end, written);
     rlimit limit{};
     if (end >= 0 && getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<rlim_t>(end) >= limit.rlim_cur)

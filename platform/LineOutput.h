@@ -40,8 +40,8 @@ private:
     // One write call, as the kind of destination needs it.
     long WriteOnce(std::string_view bytes) const;
     // Cuts off the piece of a line that a short write left at the end of a
-    // regular file; false when it stays.
-    bool TakeBack(long written) const;
+    // regular file, which ends at the offset end; false when it stays.
+    bool TakeBack(long end, long written) const;
     int fd_;
     bool owned_;
     TKind kind_;
