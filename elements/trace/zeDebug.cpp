@@ -42,6 +42,10 @@ bool traceLossSaid = false;
 
 bool traceDestinationChosen = false;
 
+void SayTracesLost(const char* why) {
+    std::fprintf(stderr, "zelmo: cannot write traces to %s: %s\n", traceDestination.c_str(), why);
+}
+
 // ZELMO_TRACE is read at the first registration, which is the program's
 // start, unless a destination was chosen before.
 void OpenTraceLines() {
@@ -81,7 +85,7 @@ void WriteTraceLine(const AnsiString& point, std::int32_t row, std::int32_t coun
     // drops lines without a word, as it is meant to.
     if (int error = traceLines->Write(line); error != 0 && !traceLossSaid) {
         traceLossSaid = true;
-        std::fprintf(stderr, "zelmo: cannot write traces to %s: %s\n", traceDestination.c_str(), std::strerror(error));
+        SayTracesLost(std::strerror(error));
     }
 }
 
@@ -122,7 +126,7 @@ bool SetTraceDestination(const char* destination) {
     traceLossSaid = false;
     traceLines = TLineOutput::Open(destination, error);
     // Said once; the program runs on without the lines.
-    if (!traceLines) std::fprintf(stderr, "zelmo: cannot write traces to %s: %s\n", destination, error.c_str());
+    if (!traceLines) SayTracesLost(error.c_str());
     return traceLines != nullptr;
 }
 
